@@ -178,10 +178,12 @@ public:
   // scale; a plug-in that is not resizable snaps to the design size times
   // the scales; then the control base's realignment, the content rectangle,
   // the zoom and every placed control at its design rectangle times the zoom.
+  // The width gives the zoom unless the picture would then be taller than
+  // the editor: the height gives it, and the content stands centred.
   void Realign() override;
   // The background picture stretched to the content width, its last
-  // "BottomStretch" rows or "BottomColor" below it; opaque black without
-  // images.
+  // "BottomStretch" rows or "BottomColor" below it, its edge columns over
+  // the margins beside a centred content; opaque black without images.
   void Paint(NDrawer& drawer) override;
   void ReleaseStyleResources() override;
   // A proposed size with the design's aspect ratio: a portrait design keeps

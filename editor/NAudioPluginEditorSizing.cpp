@@ -1,5 +1,6 @@
 // The editor's sizing, control placement and background: the editor is a
-// picture zoomed to its width.
+// picture zoomed to its width, or to its height and centred where the width
+// would cut off its bottom.
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,18 @@ void StretchBltToWidth(NDrawer& drawer, const NRect& rect, const NBitmap& image,
   drawer.FillRectangle(below, NColor(painted), BlendMode::Copy);
 }
 
+// The picture's first and last columns stretched over the margins left and
+// right of the content.
+void PaintSideMargins(NDrawer& drawer, const NRect& content, int32_t width, const NBitmap& image) {
+  const int32_t iw = image.Width, ih = image.Height;
+  if (content.Left > 0)
+    drawer.StretchBlt(NRect{0, content.Top, content.Left - 1, content.Bottom}, image,
+                      NRect{0, 0, 0, ih - 1}, 255, BlendMode::Copy);
+  if (content.Right < width - 1)
+    drawer.StretchBlt(NRect{content.Right + 1, content.Top, width - 1, content.Bottom}, image,
+                      NRect{iw - 1, 0, iw - 1, ih - 1}, 255, BlendMode::Copy);
+}
+
 } // namespace
 
 NSize NAudioPluginEditor::GetDesignSize() const {
@@ -65,11 +78,21 @@ void NAudioPluginEditor::Realign() {
   }
   NControl::Realign();
   ContentRect = {0, 0, size.Width - 1, size.Height - 1};
-  const double zoom = design.Width > 0 ? static_cast<double>(size.Width) / design.Width : 1.0;
+  double zoom = design.Width > 0 ? static_cast<double>(size.Width) / design.Width : 1.0;
+  // A host may give a wider shape than the design's: the height decides
+  // then, and the picture stands in the middle.
+  if (design.Width > 0 && design.Height > 0 &&
+      int64_t{design.Height} * size.Width / design.Width > size.Height) {
+    zoom = static_cast<double>(size.Height) / design.Height;
+    const int32_t width = Rounded(design.Width * zoom);
+    ContentRect.Left = (size.Width - width) / 2;
+    ContentRect.Right = ContentRect.Left + width - 1;
+  }
   Zoom[0] = Zoom[1] = zoom;
+  const int32_t left = ContentRect.Left;
   for (const NEditorPlacement& placement : Placements) {
     NControl& control = *placement.control;
-    control.Pos = {Rounded(placement.x1 * zoom), Rounded(placement.y1 * zoom)};
+    control.Pos = {left + Rounded(placement.x1 * zoom), Rounded(placement.y1 * zoom)};
     control.SetFixedSize({Rounded((int64_t{placement.x2} - placement.x1 + 1) * zoom),
                           Rounded((int64_t{placement.y2} - placement.y1 + 1) * zoom)});
     if (placement.zoom) placement.zoom[0] = placement.zoom[1] = zoom;
@@ -96,6 +119,7 @@ void NAudioPluginEditor::Paint(NDrawer& drawer) {
     rows = std::min(std::max(rows, 1), image.Height - 1);
   }
   StretchBltToWidth(drawer, ContentRect, image, rows, BottomColor, 255, BlendMode::Copy);
+  PaintSideMargins(drawer, ContentRect, size.Width, image);
 }
 
 void NAudioPluginEditor::ReleaseStyleResources() {

@@ -2,11 +2,11 @@
 #include <memory>
 #include <vector>
 
-#include "controls/standard/NButton.h"
-#include "controls/standard/NDialogButtons.h"
 #include "controls/lists/NListBox.h"
 #include "controls/lists/NListItem.h"
 #include "controls/presetviews/NPresetWindowControls.h"
+#include "controls/standard/NButton.h"
+#include "controls/standard/NDialogButtons.h"
 #include "gui/layouts/NSideLayout.h"
 #include "windows/styles/NStyleBase.h"
 
@@ -18,6 +18,9 @@ using Kind = NPluginPresetsWindowControlKind;
 using Record = NPluginPresetsWindowControl;
 
 constexpr int32_t kMinimalButtonHeight = 24;
+// The folders column's least width before the style's scaling: a third of
+// the window's first width, so that "Root", its caption and "New" fit.
+constexpr int32_t kMinimalFoldersWidth = 100;
 
 // A list of the window: its selection and double clicks reach the window.
 class PresetList : public NListBox {
@@ -78,9 +81,14 @@ public:
 
   void ControlsCreated(NPluginPresetsWindow& model) override;
   void ListChanged(Id id) override;
-  void Show() override { mWindow->ShowWindow(); }
+  // First under the control that opened it, wherever the host put that.
+  void Show() override {
+    mWindow->PlaceAtCursor(mParent, true);
+    mWindow->ShowWindow();
+  }
   void Hide() override { mWindow->Close(); }
   bool IsShown() override { return mWindow->visible && mWindow->IsSeen(); }
+  void* GetDialogParent() override { return mWindow.get(); }
 
 private:
   void AddList(const Record& record);
@@ -140,6 +148,8 @@ void PluginPresetsWindowView::AddList(const Record& record) {
   mRows.emplace_back(list, new NSideLayout(*cell, NSideLayout::Bottom));
   if (record.id == Id::kFolders) {
     mFolders = list;
+    NStyleBase* style = mWindow->GetStyleInstance();
+    list->MinClientSize.Width = style ? style->ScaleX(kMinimalFoldersWidth) : kMinimalFoldersWidth;
     (new NSideLayout(*mWindow, NSideLayout::Left))->AddChild(*cell);
   } else {
     mPresets = list;

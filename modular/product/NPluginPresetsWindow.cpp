@@ -142,7 +142,7 @@ void NPluginPresetsWindow::Guarded(Body&& body) {
   try {
     body();
   } catch (NException& error) {
-    NPresetDialogs::Get().ShowError(this, error.GetMessage());
+    NPresetDialogs::Get().ShowError(DialogParent(), error.GetMessage());
   }
 }
 
@@ -152,6 +152,11 @@ NString NPluginPresetsWindow::GetSelectedFolder() const {
   const int32_t position = mFolderList.selected;
   if (!mFoldersShown || position < 1 || position > mFolderNames.Count()) return NString();
   return mFolderNames[position - 1];
+}
+
+void* NPluginPresetsWindow::DialogParent() {
+  void* parent = mView ? mView->GetDialogParent() : nullptr;
+  return parent ? parent : this;
 }
 
 bool NPluginPresetsWindow::HasSelectedPreset() const {
@@ -218,7 +223,7 @@ void NPluginPresetsWindow::OnFolderChanged() {
 
 void NPluginPresetsWindow::OnNewFolder() {
   NString name;
-  if (!NPresetDialogs::Get().Edit(this, Text("Create new preset folder"), name)) return;
+  if (!NPresetDialogs::Get().Edit(DialogParent(), Text("Create new preset folder"), name)) return;
   Guarded([&] { NFile::CreatePath(CombinePresetFolder(mFolder, name)); });
   FillFolderList();
   FillPresetList();
@@ -236,7 +241,7 @@ void NPluginPresetsWindow::OnLoad() {
 
 void NPluginPresetsWindow::OnNewPreset() {
   NString name;
-  if (!NPresetDialogs::Get().Edit(this, Text("Create new preset"), name)) return;
+  if (!NPresetDialogs::Get().Edit(DialogParent(), Text("Create new preset"), name)) return;
   Guarded([&] { mPlugin.SavePresetFile(GetSelectedFolder(), name, mId); });
   FillPresetList();
 }
@@ -248,7 +253,7 @@ void NPluginPresetsWindow::OnReplace() {
   const NString question = NFormat(Text("Are you sure you want to replace preset '{0}'?"))
                                .Arg(EncodeEntities(name))
                                .GetText();
-  if (!NPresetDialogs::Get().AskQuestion(this, question, false)) return;
+  if (!NPresetDialogs::Get().AskQuestion(DialogParent(), question, false)) return;
   Guarded([&] { mPlugin.SavePresetFile(GetSelectedFolder(), name, mId); });
   FillPresetList();
 }
@@ -259,7 +264,7 @@ void NPluginPresetsWindow::OnDelete() {
   const NString question = NFormat(Text("Are you sure you want to delete preset '{0}'?"))
                                .Arg(EncodeEntities(name))
                                .GetText();
-  if (!NPresetDialogs::Get().AskQuestion(this, question, false)) return;
+  if (!NPresetDialogs::Get().AskQuestion(DialogParent(), question, false)) return;
   Guarded([&] { NFile::Delete(mPlugin.GetPresetFilePath(GetSelectedFolder(), name, mId)); });
   FillPresetList();
 }

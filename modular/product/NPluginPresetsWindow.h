@@ -81,6 +81,9 @@ public:
   // Whether the window is on the screen (shown with all its owners, its size
   // above 0 both ways).
   virtual bool IsShown() { return false; }
+  // What the window's dialogs and error boxes stand over (the GUI's window
+  // control); null: the presets window itself.
+  virtual void* GetDialogParent() { return nullptr; }
 };
 
 // Makes the view of each new window. One serves the process; until the GUI
@@ -157,6 +160,7 @@ private:
   template <class Body>
   void Guarded(Body&& body);
   bool HasSelectedPreset() const;
+  void* DialogParent();
   NString& CurrentFolder();
 
   NModularTemplatePlugin& mPlugin;

@@ -545,7 +545,11 @@ void ForwardBackendMessage(void* context, const NBackendMessage& message) {
     InvalidateRect(handle, nullptr, 0);
     return;
   case WM_SIZE:
-    return; // the stand-in window sets the native size
+    // A size the window system gave (a window manager, a host's window the
+    // native one fills): the stand-in window takes it and lays out again.
+    SetWindowPos(handle, nullptr, 0, 0, LowWord(message.lParam), HighWord(message.lParam),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
   case WM_DROPFILES: {
     std::vector<std::u16string> paths;
     for (const std::string& path : message.paths)

@@ -31,8 +31,16 @@ HWND Handle(uintptr_t key) {
 
 POINT ScreenOrigin(const Window& window) {
   POINT origin = {window.x, window.y};
-  for (const Window* parent = Find(window.parent); parent; parent = Find(parent->parent))
+  const Window* top = &window;
+  for (const Window* parent = Find(window.parent); parent; parent = Find(parent->parent)) {
     origin.x += parent->x, origin.y += parent->y;
+    top = parent;
+  }
+  // Inside a host's window the native window is where the host's windows
+  // put it on the screen, which only the window system knows.
+  int32_t x = 0, y = 0;
+  if (top->nativeParent && top->peer && top->peer->GetScreenPosition(x, y))
+    origin.x += x - top->x, origin.y += y - top->y;
   return origin;
 }
 

@@ -55,6 +55,13 @@ public:
     (void)x;
     (void)y;
   }
+  // The window's top-left corner on the screen as the window system has it
+  // (through the host's windows it sits in); false when it cannot tell.
+  virtual bool GetScreenPosition(int32_t& x, int32_t& y) const {
+    (void)x;
+    (void)y;
+    return false;
+  }
   // width x height BGRA pixels, rows from the top.
   virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
   // Into the native window at (0, 0); 0 back to the top level, leaving the

@@ -28,7 +28,7 @@ namespace {
 long EventMaskOf(bool embedded) {
   const long keys = embedded ? 0 : KeyPressMask | KeyReleaseMask;
   return ExposureMask | keys | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-         StructureNotifyMask | FocusChangeMask;
+         EnterWindowMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
 }
 
 WPARAM MouseKeysOf(unsigned int state) {
@@ -66,6 +66,17 @@ struct NX11Window::Impl {
   POINT dropPosition = {0, 0};
 
   Cursor cursor = 0;
+  // The size last asked for, and the serial of that request: a configure
+  // event the server made before it tells of a size already replaced.
+  int32_t width = 0, height = 0;
+  unsigned long resizeSerial = 0;
+  // The host's window this one lives in, whose size changes it follows.
+  Window hostParent = 0;
+  // The window's screen origin as the last pointer or crossing event showed
+  // it (root minus window coordinates); unknown once the pointer left, as
+  // the window may move while it is away, and after any move we see.
+  bool originKnown = false;
+  int32_t originX = 0, originY = 0;
 
   // A host may have destroyed our window with its own before this: the
   // errors that earns stay ours.
@@ -75,6 +86,7 @@ struct NX11Window::Impl {
     if (cursor) XFreeCursor(display, cursor);
     FreeImage();
     if (gc) XFreeGC(display, gc);
+    if (hostParent) XSelectInput(display, hostParent, NoEventMask);
     if (window) XDestroyWindow(display, window);
     trap.Sync();
   }
@@ -227,11 +239,28 @@ struct NX11Window::Impl {
              {WM_DROPFILES, 0, MakeLParam(dropPosition.x, dropPosition.y), 0, std::move(paths)});
   }
 
+  // A pointer event holds both the window's and the root's coordinates.
+  void LearnOrigin(int x, int y, int rootX, int rootY, Bool sameScreen) {
+    if (!sameScreen) return;
+    originX = rootX - x, originY = rootY - y;
+    originKnown = true;
+  }
+
+  // The host's window took another size or place: this one asks to fill it.
+  void FollowHost(const XEvent& event) {
+    if (event.type != ConfigureNotify) return;
+    originKnown = false;
+    const XConfigureEvent& host = event.xconfigure;
+    if (host.width == width && host.height == height) return;
+    Send(WM_SIZE, SIZE_RESTORED, MakeLParam(host.width, host.height), 0);
+  }
+
   void Translate(XEvent& event) {
     switch (event.type) {
     case ButtonPress:
     case ButtonRelease: {
       const XButtonEvent& button = event.xbutton;
+      LearnOrigin(button.x, button.y, button.x_root, button.y_root, button.same_screen);
       const LPARAM position = MakeLParam(button.x, button.y);
       const bool down = event.type == ButtonPress;
       if (button.button == Button4 || button.button == Button5) {
@@ -249,6 +278,8 @@ struct NX11Window::Impl {
       return;
     }
     case MotionNotify:
+      LearnOrigin(event.xmotion.x, event.xmotion.y, event.xmotion.x_root, event.xmotion.y_root,
+                  event.xmotion.same_screen);
       Send(WM_MOUSEMOVE, MouseKeysOf(event.xmotion.state),
            MakeLParam(event.xmotion.x, event.xmotion.y), event.xmotion.state);
       return;
@@ -264,8 +295,21 @@ struct NX11Window::Impl {
         Send(WM_CHAR, static_cast<unsigned char>(text[0]), 0, event.xkey.state);
       return;
     }
+    case EnterNotify:
+      LearnOrigin(event.xcrossing.x, event.xcrossing.y, event.xcrossing.x_root,
+                  event.xcrossing.y_root, event.xcrossing.same_screen);
+      return;
+    case LeaveNotify:
+    case ReparentNotify:
+      originKnown = false;
+      return;
     case ConfigureNotify:
-      Send(WM_SIZE, SIZE_RESTORED, MakeLParam(event.xconfigure.width, event.xconfigure.height), 0);
+      originKnown = false;
+      // A size someone else gave: a window manager's, or a host's.
+      if (event.xconfigure.serial < resizeSerial) return;
+      if (event.xconfigure.width == width && event.xconfigure.height == height) return;
+      width = event.xconfigure.width, height = event.xconfigure.height;
+      Send(WM_SIZE, SIZE_RESTORED, MakeLParam(width, height), 0);
       return;
     case Expose:
       if (event.xexpose.count == 0) Send(WM_PAINT, 0, 0, 0);
@@ -303,6 +347,11 @@ struct NX11Connection::Impl {
   NX11Window::Impl* WindowOf(Window id) const {
     for (NX11Window::Impl* window : windows)
       if (window->window == id) return window;
+    return nullptr;
+  }
+  NX11Window::Impl* WindowInside(Window host) const {
+    for (NX11Window::Impl* window : windows)
+      if (window->hostParent == host) return window;
     return nullptr;
   }
 };
@@ -367,6 +416,8 @@ int32_t NX11Connection::PumpOnce() {
     // Drag sources and selection owners address the window the event names.
     if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))
       window->Translate(event);
+    else if (NX11Window::Impl* inside = mImpl->WindowInside(event.xany.window))
+      inside->FollowHost(event);
     else if (mImpl->otherEvents)
       mImpl->otherEvents(mImpl->otherContext, &event);
     ++handled;
@@ -420,6 +471,7 @@ std::unique_ptr<NX11Window> NX11Window::Create(NX11Connection& connection, int32
   const int screen = DefaultScreen(display);
   impl.visual = DefaultVisual(display, screen);
   impl.depth = DefaultDepth(display, screen);
+  impl.width = std::max(width, 1), impl.height = std::max(height, 1);
   impl.window =
       XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, unsigned(std::max(width, 1)),
                           unsigned(std::max(height, 1)), 0, 0, 0);
@@ -467,14 +519,33 @@ void NX11Window::Hide() {
 void NX11Window::Resize(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
   NX11ErrorTrap trap(mImpl->display);
+  mImpl->width = width, mImpl->height = height;
+  mImpl->resizeSerial = NextRequest(mImpl->display);
   XResizeWindow(mImpl->display, mImpl->window, unsigned(width), unsigned(height));
   trap.Sync();
 }
 
 void NX11Window::Move(int32_t x, int32_t y) {
   NX11ErrorTrap trap(mImpl->display);
+  mImpl->originKnown = false;
   XMoveWindow(mImpl->display, mImpl->window, x, y);
   trap.Sync();
+}
+
+bool NX11Window::GetScreenPosition(int32_t& x, int32_t& y) const {
+  if (mImpl->originKnown) {
+    x = mImpl->originX, y = mImpl->originY;
+    return true;
+  }
+  Window child = 0;
+  int rootX = 0, rootY = 0;
+  NX11ErrorTrap trap(mImpl->display);
+  const bool found =
+      XTranslateCoordinates(mImpl->display, mImpl->window, DefaultRootWindow(mImpl->display), 0, 0,
+                            &rootX, &rootY, &child) != 0;
+  if (trap.Sync() > 0 || !found) return false;
+  x = rootX, y = rootY;
+  return true;
 }
 
 void NX11Window::Present(const uint32_t* pixels, int32_t width, int32_t height) {
@@ -503,6 +574,11 @@ void NX11Window::SetParent(uint64_t hostId) {
   Impl& impl = *mImpl;
   const Window root = DefaultRootWindow(impl.display);
   NX11ErrorTrap trap(impl.display);
+  impl.originKnown = false;
+  // Our connection's own selection on the host's window: the host's stays.
+  if (impl.hostParent) XSelectInput(impl.display, impl.hostParent, NoEventMask);
+  impl.hostParent = Window(hostId);
+  if (impl.hostParent) XSelectInput(impl.display, impl.hostParent, StructureNotifyMask);
   XSelectInput(impl.display, impl.window, EventMaskOf(hostId != 0));
   XReparentWindow(impl.display, impl.window, hostId ? Window(hostId) : root, 0, 0);
   trap.Sync();

@@ -90,6 +90,9 @@ public:
   void Resize(int32_t width, int32_t height) override;
   // On the root window; a window manager may place it otherwise.
   void Move(int32_t x, int32_t y) override;
+  // From the last pointer or crossing event while the pointer stays inside;
+  // else asks the server (a round trip): the host's windows may have moved it.
+  bool GetScreenPosition(int32_t& x, int32_t& y) const override;
   // Copies width x height BGRA pixels (rows from the top) to the window.
   void Present(const uint32_t* pixels, int32_t width, int32_t height) override;
   bool UsesSharedMemory() const;

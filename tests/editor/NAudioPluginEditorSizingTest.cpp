@@ -111,6 +111,24 @@ TEST_F(SizingTest, TheWidthZoomsEveryPlacedControl) {
   EXPECT_TRUE(editor->GetPlacements().empty());
 }
 
+// A host that gives a wider shape than the design's: the height zooms, the
+// picture and its controls stand centred, and the margins beside them are
+// painted with the picture's edges.
+TEST_F(SizingTest, AWiderEditorZoomsByItsHeightCentredWithItsMarginsPainted) {
+  SetDesign(200, 100);
+  auto* control = new NControl(editor.get(), NString("knob"));
+  editor->AddPlacement(*control, {100, 50, 199, 99}, nullptr);
+  Realign({300, 50});
+  EXPECT_EQ(editor->GetZoom(), 0.5);
+  EXPECT_EQ(editor->GetContentRect(), (NRect{100, 0, 199, 49}));
+  EXPECT_EQ(control->Pos, (NPoint{150, 25}));
+  EXPECT_EQ(control->Size, (NSize{50, 25}));
+  const NBitmap painted = Painted();
+  for (const int32_t x : {0, 99, 150, 200, 299})
+    for (const int32_t y : {0, 49})
+      EXPECT_TRUE(Near(*painted.Pixel(x, y), kTop)) << x << ", " << y;
+}
+
 TEST_F(SizingTest, AnEditorThatIsNotResizableSnapsToItsDesignTimesItsScales) {
   SetDesign(2000, 1000);
   plugin.Config().resizableEditor = false;

@@ -33,12 +33,19 @@ public:
     return answer.confirm;
   }
 
-  bool Edit(void*, const NString& prompt, NString& text) override { return Answered(prompt, text); }
+  bool Edit(void* parent, const NString& prompt, NString& text) override {
+    parents.push_back(parent);
+    return Answered(prompt, text);
+  }
   bool EditMultiLine(void*, const NString& prompt, NString& text) override {
     return Answered(prompt, text);
   }
-  void ShowError(void*, const NString& message) override { errors.push_back(Printable(message)); }
-  bool AskQuestion(void*, const NString& question, bool) override {
+  void ShowError(void* parent, const NString& message) override {
+    parents.push_back(parent);
+    errors.push_back(Printable(message));
+  }
+  bool AskQuestion(void* parent, const NString& question, bool) override {
+    parents.push_back(parent);
     questions.push_back(Printable(question));
     return Next(yes, false);
   }
@@ -94,6 +101,7 @@ public:
   std::vector<std::string> shownNames;
   std::vector<std::string> shownInformation;
   std::vector<std::string> prompts;
+  std::vector<void*> parents; // of the one-line edits, questions and errors
 
 private:
   template <class T>

@@ -103,6 +103,50 @@ TEST_F(X11WindowSystemTest, AnEditorAttachedToAHostsX11WindowPaintsAndTakesInput
   EXPECT_EQ(attributes.map_state, IsViewable);
 }
 
+// Pointer events carry the window's place on the screen: handling them asks
+// the server nothing. Once the pointer left, the host's windows may move
+// unseen (here its top level, whose events the plug-in does not select),
+// and the place comes from the server again.
+TEST_F(X11WindowSystemTest, PointerEventsTellTheScreenPositionWithoutARoundTrip) {
+  const ::Window inner = XCreateSimpleWindow(mDriver, mHost, 20, 30, 400, 300, 0, 0, 0);
+  XMapWindow(mDriver, inner);
+  XSync(mDriver, False);
+  RecordingControl control(mSystem);
+  control.Active = true;
+  HWND window = Open(*mSystem, control, {0, 0}, {200, 100}, true);
+  mSystem->AttachToHostWindow(&control, reinterpret_cast<HWND>(uintptr_t(inner)));
+  ASSERT_TRUE(RunUntil([&] { return control.Paints > 0; }));
+  auto* plugin = static_cast<Display*>(mConnection->GetDisplayHandle());
+  const auto screenPoint = [&] {
+    POINT point = {5, 7};
+    ClientToScreen(window, &point);
+    return std::make_pair(point.x, point.y);
+  };
+
+  control.Routed.clear();
+  XTestFakeMotionEvent(mDriver, 0, 150, 140, 0);
+  XTestFakeMotionEvent(mDriver, 0, 160, 150, 0);
+  XTestFakeButtonEvent(mDriver, 1, True, 0);
+  XTestFakeButtonEvent(mDriver, 1, False, 0);
+  XSync(mDriver, False);
+  const unsigned long before = NextRequest(plugin);
+  const auto released = [&] {
+    for (const NInputEvent& event : control.Routed)
+      if (event.type == NInputEvent::kLeftUp) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(released));
+  EXPECT_EQ(screenPoint(), std::make_pair(125, 137));
+  EXPECT_EQ(NextRequest(plugin) - before, 0u) << "requests while handling the pointer";
+
+  XTestFakeMotionEvent(mDriver, 0, 900, 900, 0);
+  XMoveWindow(mDriver, mHost, 300, 200);
+  XSync(mDriver, False);
+  EXPECT_TRUE(RunUntil([&] { return screenPoint() == std::make_pair(325, 237); }))
+      << "at " << screenPoint().first << ", " << screenPoint().second;
+  mSystem->DestroyNativeWindow(&control);
+}
+
 TEST_F(X11WindowSystemTest, ScalesComeFromTheXftDpiOfTheServersMonitors) {
   NRect area;
   mSystem->GetWorkAreaAt(area, nullptr);

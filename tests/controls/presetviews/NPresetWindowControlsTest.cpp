@@ -9,19 +9,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
-#include "tests/controls/PaintedWindowFixture.h"
 #include "TestText.h"
-#include "controls/standard/NButton.h"
 #include "controls/editing/NEdit.h"
 #include "controls/presetviews/NPresetListView.h"
 #include "controls/presetviews/NPresetTreeControl.h"
+#include "controls/standard/NButton.h"
 #include "core/events/NEventQueue.h"
 #include "drawer/RecordingDrawer.h"
 #include "gui/captions/NCaptionButton.h"
 #include "modular/product/PresetFilesFixture.h"
 #include "presets/manager/NPresetManager.h"
 #include "presets/manager/NPresetsWindow.h"
+#include "tests/controls/PaintedWindowFixture.h"
 
 namespace {
 
@@ -393,6 +395,74 @@ TEST_F(NPluginPresetWindowControlsTest, ListsFollowTheWindowAndButtonsPressIt) {
   ASSERT_TRUE(plugin->GetPresetsWindow()->GetView().IsShown());
   plugin->TogglePresetsWindow(&parent, NString());
   EXPECT_EQ(plugin->GetPresetsWindow(), nullptr);
+}
+
+// The dialogs of the window's buttons stand over the window's control,
+// where the editor's dialogs find it: "New" asks for a name there, and the
+// entered name is created and listed.
+TEST_F(NPluginPresetWindowControlsTest, TheButtonsAskOverTheWindowAndListWhatTheyMade) {
+  PresetDialogScript dialogs;
+  NControl& parent = MakeWindow();
+  plugin->TogglePresetsWindow(&parent, NString());
+  ASSERT_EQ(parent.OwnedWindows.size(), 1u);
+  NControl& shown = *parent.OwnedWindows[0];
+  auto* folders = dynamic_cast<NListBox*>(FindNamed(shown, "Folders"));
+  ASSERT_NE(folders, nullptr);
+  NListBox* presets = nullptr;
+  for (NControl* child : shown.Children)
+    if (!presets) presets = dynamic_cast<NListBox*>(FindNamed(*child, "Presets"));
+  ASSERT_NE(presets, nullptr);
+  const auto click = [&](NControl& cell, const char* name) {
+    auto* button = dynamic_cast<NButton*>(FindNamed(cell, name));
+    ASSERT_NE(button, nullptr) << name;
+    NControlEventData data;
+    button->OnClicked.ExecuteImmediately(data);
+    NEventQueue::ProcessQueue().ExecutePending();
+  };
+
+  dialogs.answers = {{true, "Pads", ""}, {true, "Warm", ""}};
+  click(*folders->Parent, "New");
+  click(*presets->Parent, "New");
+  EXPECT_EQ(dialogs.prompts,
+            (std::vector<std::string>{"Create new preset folder|", "Create new preset|"}));
+  EXPECT_EQ(Rows(*folders), "*Root;Bass;Pads;");
+  EXPECT_TRUE(std::filesystem::is_regular_file(plugin->SystemFolder() + "/Warm.preset"));
+  EXPECT_EQ(Rows(*presets), "a;b;*Warm;");
+  EXPECT_EQ(Printable(plugin->Name()), "Warm");
+
+  dialogs.yes = {false};
+  click(*presets->Parent, "Delete");
+  ASSERT_EQ(dialogs.parents.size(), 3u);
+  for (void* asked : dialogs.parents)
+    EXPECT_EQ(asked, static_cast<void*>(&shown));
+}
+
+// Measures every text the window paints against the rectangle it gets.
+class TextFit : public RecordingDrawer {
+public:
+  void DoAlignedTextOut(const NFont& font, const NRect& rect, const NString& text, uint8_t flags,
+                        NColor colour, BlendMode mode) override {
+    RecordingDrawer::DoAlignedTextOut(font, rect, text, flags, colour, mode);
+    if (font.GetTextWidth(text) > rect.Right - rect.Left + 1)
+      cut.push_back(Printable(text) + " in " + std::to_string(rect.Right - rect.Left + 1));
+  }
+  std::vector<std::string> cut;
+};
+
+// At the window's first size the folders column shows "Root", its folders,
+// its caption and its "New" button whole.
+TEST_F(NPluginPresetWindowControlsTest, TheFoldersColumnFitsItsTexts) {
+  NControl& parent = MakeWindow();
+  plugin->TogglePresetsWindow(&parent, NString());
+  ASSERT_EQ(parent.OwnedWindows.size(), 1u);
+  NControl& shown = *parent.OwnedWindows[0];
+  Layout(shown);
+  auto* folders = dynamic_cast<NListBox*>(FindNamed(shown, "Folders"));
+  ASSERT_NE(folders, nullptr);
+  EXPECT_GE(folders->Size.Width, style->normal.GetTextWidth(folders->Caption));
+  TextFit drawer;
+  Paint(shown, drawer);
+  EXPECT_TRUE(drawer.cut.empty()) << drawer.cut.front();
 }
 
 TEST_F(NPluginPresetWindowControlsTest, WithoutFoldersOnlyTheUncaptionedPresetsListShows) {

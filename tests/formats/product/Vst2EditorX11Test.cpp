@@ -169,4 +169,32 @@ TEST_F(Vst2EditorX11, TheContainerTheHostDerivesIsTheEditorsPaintedSizeAtEverySt
   }
 }
 
+// A host whose container ends a few rows taller than the editor asked
+// for: the editor's window fills the container the host gives it and
+// paints every row of it.
+TEST_F(Vst2EditorX11, TheEditorFillsAContainerTallerThanItAskedFor) {
+  constexpr unsigned long kContainerColour = 0xFF00FF, kUnpainted = 0;
+  x11host::ErrorRecorder errors;
+  const std::pair<int, int> asked = ReportedEditorSize(effect);
+  ASSERT_GT(asked.first, 0);
+  x11host::HostWindow container(mServer.Name(), asked.first, asked.second, kContainerColour);
+  ASSERT_TRUE(container.IsOpen());
+  ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, container.Handle()), 1);
+  ASSERT_TRUE(IdleUntil(effect, [&] { return container.ChildSize() == asked; }));
+  container.Resize(asked.first, asked.second + 6);
+  EXPECT_TRUE(IdleUntil(effect,
+                        [&] {
+                          return container.ChildSize() == container.Size() &&
+                                 container.RowsShowingOnly(kContainerColour, kUnpainted) == 0;
+                        }))
+      << "the editor is " << container.ChildSize().first << " x " << container.ChildSize().second
+      << " in " << container.Size().first << " x " << container.Size().second << ", "
+      << container.RowsShowingOnly(kContainerColour, kUnpainted) << " rows unpainted";
+  for (int call = 0; call < 25; ++call)
+    Dispatch(effect, effEditIdle);
+  EXPECT_EQ(container.RowsShowingOnly(kContainerColour, kUnpainted), 0) << "after the idle calls";
+  Dispatch(effect, effEditClose);
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
 } // namespace orvelavst2editortest

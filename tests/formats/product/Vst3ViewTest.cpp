@@ -9,14 +9,19 @@
 #include <poll.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "tests/WaitUntil.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
 
 // After the project's headers: Xlib's macros would rename their names.
@@ -70,6 +75,24 @@ protected:
     if (mExit) mExit();
     if (mHandle) dlclose(mHandle);
     if (!mHome.empty()) std::filesystem::remove_all(mHome);
+  }
+
+  // The editor's view in the host's window, its frame set, once the window
+  // the host's loop serves has the view's size; null when it does not open.
+  IPlugView* OpenView(HostWindow& window, FakeLoopFrame& frame, FakeRunLoop& loop) {
+    IPlugView* view = controller->createView("editor");
+    if (!view) return nullptr;
+    view->setFrame(&frame);
+    ViewRect size{};
+    if (view->attached(window.Handle(), "X11EmbedWindowID") != kResultOk ||
+        view->getSize(&size) != kResultOk || !loop.RunUntil([&] {
+          return window.ChildSize() == std::make_pair(size.right, size.bottom);
+        })) {
+      view->setFrame(nullptr);
+      view->release();
+      return nullptr;
+    }
+    return view;
   }
 
   XvfbServer& mServer = x11host::SharedServer();
@@ -174,6 +197,241 @@ TEST_F(Vst3View, TheHostLoopPaintsMovesAndResizesTheEditor) {
   view->removed();
   EXPECT_TRUE(loop.handlers.empty());
   EXPECT_TRUE(loop.timers.empty());
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// The box around the points of the view where the host finds a parameter,
+// searched every 4 pixels.
+struct ControlBounds {
+  int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+};
+ControlBounds FindControlBounds(IPlugView& view, int32_t width, int32_t height) {
+  ControlBounds bounds;
+  auto* finder = QueryInterface<IParameterFinder>(&view);
+  if (!finder) return bounds;
+  ParamID id = 0;
+  for (int32_t y = 0; y < height; y += 4)
+    for (int32_t x = 0; x < width; x += 4)
+      if (finder->findParameter(x, y, &id) == kResultOk) {
+        bounds.left = std::min(bounds.left, x), bounds.right = std::max(bounds.right, x);
+        bounds.top = std::min(bounds.top, y), bounds.bottom = std::max(bounds.bottom, y);
+      }
+  finder->release();
+  return bounds;
+}
+
+// A host applies a size of another shape without asking
+// checkSizeConstraint: the whole editor stays visible, scaled to fit and
+// centred, its controls where the scaled picture shows them, and the
+// margins beside it painted.
+TEST_F(Vst3View, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred) {
+  ErrorRecorder errors;
+  constexpr int32_t kWidth = 1250, kHeight = 900; // within the 1280 x 1024 screen
+  HostWindow window(mServer.Name(), kWidth, kHeight, 0xFF00FF);
+  ASSERT_TRUE(window.IsOpen());
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  const ViewRect natural = SizeOf(*view);
+  const int32_t width = natural.right, height = natural.bottom;
+  const ControlBounds before = FindControlBounds(*view, width, height);
+  ASSERT_GE(before.right, 0) << "no control with a parameter";
+
+  ViewRect given{0, 0, kWidth, kHeight};
+  ASSERT_EQ(view->onSize(&given), kResultOk);
+  ASSERT_TRUE(loop.RunUntil([&] { return window.ChildSize() == std::make_pair(kWidth, kHeight); }))
+      << "the editor is " << window.ChildSize().first << " x " << window.ChildSize().second;
+  const double zoom = std::min(double(kWidth) / width, double(kHeight) / height);
+  const double left = (kWidth - width * zoom) / 2;
+  const ControlBounds after = FindControlBounds(*view, kWidth, kHeight);
+  constexpr double kSlack = 9; // the search step and the rounding of both sizes
+  EXPECT_NEAR(after.left, left + before.left * zoom, kSlack);
+  EXPECT_NEAR(after.right, left + before.right * zoom, kSlack);
+  EXPECT_NEAR(after.top, before.top * zoom, kSlack);
+  EXPECT_NEAR(after.bottom, before.bottom * zoom, kSlack);
+  EXPECT_TRUE(loop.RunUntil([&] { return window.RowsShowingOnly(0xFF00FF, 0) == 0; }))
+      << window.RowsShowingOnly(0xFF00FF, 0) << " rows show no picture";
+
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// A viewable window on the root other than the host's, as the test's own
+// connection sees it; id 0 when there is none.
+struct ShownWindow {
+  Window id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+ShownWindow FindShownTopLevel(Display* display, Window host) {
+  ShownWindow found;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  for (unsigned int i = 0; i < count && !found.id; ++i) {
+    XWindowAttributes attributes{};
+    if (children[i] == host || !XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable)
+      continue;
+    found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The menu as a user meets it while the editor's modal loop runs inside
+// the host's call: on a connection of its own, it waits for a window on
+// the root other than the host's, keeps its rectangle, points at it and
+// presses Escape, then waits for it to go.
+class MenuUser {
+public:
+  MenuUser(const char* display, Window host)
+      : mThread([this, display, host] { Run(display, host); }) {}
+  ~MenuUser() { mThread.join(); }
+  std::atomic<bool> done{false};
+  XRectangle menu{};
+  bool opened = false, closed = false;
+
+private:
+  void Run(const char* name, Window host) {
+    Display* display = XOpenDisplay(name);
+    const auto shown = [&] {
+      const ShownWindow found = FindShownTopLevel(display, host);
+      if (found.id)
+        menu = {short(found.x), short(found.y), (unsigned short)(found.width),
+                (unsigned short)(found.height)};
+      return found.id != 0;
+    };
+    opened = WaitUntil(shown, std::chrono::seconds(30));
+    if (opened) {
+      XTestFakeMotionEvent(display, -1, menu.x + menu.width / 2, menu.y + menu.height / 2,
+                           CurrentTime);
+      const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+      XTestFakeKeyEvent(display, escape, True, CurrentTime);
+      XTestFakeKeyEvent(display, escape, False, CurrentTime);
+      XSync(display, False);
+      closed = WaitUntil([&] { return !shown(); }, std::chrono::seconds(30));
+    }
+    XCloseDisplay(display);
+    done = true;
+  }
+  std::thread mThread;
+};
+
+// A host's window away from the screen's origin: a right-click on a
+// control opens its menu at the pointer on the screen, and Escape closes it.
+TEST_F(Vst3View, AControlsMenuOpensAtThePointerAndClosesOnEscape) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1400, 1000);
+  ASSERT_TRUE(window.IsOpen());
+  constexpr int kHostX = 500, kHostY = 400;
+  window.Move(kHostX, kHostY);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  const ViewRect size = SizeOf(*view);
+  ParamID id = 0;
+  // A control in the screen's upper left part, so that its menu fits beside it.
+  const auto point = FindParameterPoint(*view, 1280 - kHostX, 1024 - kHostY, id);
+  ASSERT_GE(point.first, 0) << "no control with a parameter";
+  window.MovePointer(point.first, point.second);
+  {
+    MenuUser user(mServer.Name(), window.Id());
+    window.Click(3);
+    EXPECT_TRUE(loop.RunUntil([&] { return user.done.load(); }));
+    ASSERT_TRUE(user.opened) << "no menu opened";
+    EXPECT_TRUE(user.closed) << "Escape left the menu open";
+    const int x = kHostX + point.first, y = kHostY + point.second;
+    const XRectangle& menu = user.menu;
+    EXPECT_TRUE(menu.x <= x + 8 && x - 8 <= menu.x + menu.width && menu.y <= y + 8 &&
+                y - 8 <= menu.y + menu.height)
+        << "the menu at " << menu.x << ", " << menu.y << " (" << menu.width << " x " << menu.height
+        << "), the pointer at " << x << ", " << y;
+  }
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// How many colours the server shows in a square of side 2 r + 1 around a
+// point of the window.
+size_t ColoursAround(Display* display, Window window, int x, int y, int r) {
+  XImage* image = XGetImage(display, window, x - r, y - r, unsigned(2 * r + 1), unsigned(2 * r + 1),
+                            AllPlanes, ZPixmap);
+  if (!image) return 0;
+  std::set<unsigned long> colours;
+  for (int row = 0; row <= 2 * r; ++row)
+    for (int column = 0; column <= 2 * r; ++column)
+      colours.insert(XGetPixel(image, column, row));
+  XDestroyImage(image);
+  return colours.size();
+}
+
+// The preset display's rectangle in the product's design: its place in the
+// editor is that times the zoom, the editor's width over the design's.
+constexpr int kDesignWidth = 2200, kDisplayX = 230, kDisplayY = 16, kDisplayWidth = 280,
+              kDisplayHeight = 24;
+
+// A click on the preset name opens the Presets window under it on the
+// screen, wherever the host's window lies. A window manager's resize lays
+// the window out again: its "Close" button, at the bottom, shows and takes
+// the click at the new bottom.
+TEST_F(Vst3View, ThePresetsWindowOpensUnderItsDisplayAndFollowsAWindowManagersResize) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1150, 900);
+  ASSERT_TRUE(window.IsOpen());
+  constexpr int kHostX = 100, kHostY = 60;
+  window.Move(kHostX, kHostY);
+  Display* user = XOpenDisplay(mServer.Name()); // the window manager's and the user's
+  ASSERT_NE(user, nullptr);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  const ViewRect size = SizeOf(*view);
+  const double zoom = double(size.right) / kDesignWidth;
+  const int centreX = int((kDisplayX + kDisplayWidth / 2) * zoom);
+  const int bottom = int((kDisplayY + kDisplayHeight) * zoom);
+  window.MovePointer(centreX, int((kDisplayY + kDisplayHeight / 2) * zoom));
+  window.Click(1);
+  ShownWindow shown;
+  ASSERT_TRUE(loop.RunUntil([&] {
+    shown = FindShownTopLevel(user, window.Id());
+    return shown.id != 0;
+  })) << "no Presets window opened";
+  constexpr int kSlack = 8; // the rounding of the zoom and of the window's size
+  EXPECT_NEAR(shown.y, kHostY + bottom, kSlack) << "the window's top, under the display";
+  EXPECT_NEAR(shown.x + shown.width / 2, kHostX + centreX, kSlack) << "its centre, the display's";
+
+  // The "Close" button fills the bottom row: this point is on it at any size.
+  const auto closePoint = [&] { return std::make_pair(shown.width / 2, shown.height - 12); };
+  ASSERT_TRUE(loop.RunUntil([&] {
+    return ColoursAround(user, shown.id, closePoint().first, closePoint().second, 10) > 2;
+  })) << "no Close button at the bottom";
+  const int width = shown.width + 150, height = shown.height + 200;
+  XResizeWindow(user, shown.id, unsigned(width), unsigned(height));
+  XSync(user, False);
+  ASSERT_TRUE(loop.RunUntil([&] {
+    shown = FindShownTopLevel(user, window.Id());
+    return shown.width == width && shown.height == height &&
+           ColoursAround(user, shown.id, closePoint().first, closePoint().second, 10) > 2;
+  })) << "the resized window shows no Close button at its bottom";
+  XTestFakeMotionEvent(user, -1, shown.x + closePoint().first, shown.y + closePoint().second,
+                       CurrentTime);
+  XTestFakeButtonEvent(user, 1, True, CurrentTime);
+  XTestFakeButtonEvent(user, 1, False, CurrentTime);
+  XSync(user, False);
+  EXPECT_TRUE(loop.RunUntil([&] { return FindShownTopLevel(user, window.Id()).id == 0; }))
+      << "the click on Close did not close the window";
+
+  XCloseDisplay(user);
+  view->removed();
   view->setFrame(nullptr);
   view->release();
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();

@@ -84,6 +84,14 @@ public:
     mWindow = 0;
   }
 
+  // The window's top-left corner to that screen position, as a host's
+  // window lies anywhere on the screen.
+  void Move(int x, int y) {
+    XMoveWindow(mDisplay, mWindow, x, y);
+    XSync(mDisplay, False);
+    mX = x, mY = y;
+  }
+
   // A new size, as a host sizes its container for the editor.
   void Resize(int width, int height) {
     XResizeWindow(mDisplay, mWindow, unsigned(width), unsigned(height));
@@ -158,9 +166,14 @@ public:
     XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
     XSync(mDisplay, False);
   }
-  // The host's window lies at the screen's origin (no window manager).
+  // A point of the host's window (there is no window manager).
   void MovePointer(int x, int y) {
-    XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
+    XTestFakeMotionEvent(mDisplay, -1, mX + x, mY + y, CurrentTime);
+    XSync(mDisplay, False);
+  }
+  void Click(unsigned int button) {
+    XTestFakeButtonEvent(mDisplay, button, True, CurrentTime);
+    XTestFakeButtonEvent(mDisplay, button, False, CurrentTime);
     XSync(mDisplay, False);
   }
   void PressKey(KeySym key) {
@@ -181,6 +194,7 @@ public:
 private:
   Display* mDisplay;
   Window mWindow = 0;
+  int mX = 0, mY = 0; // on the screen
 };
 
 } // namespace x11host

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/containers/NException.h"
-#include "io/streams/NMemoryStream.h"
 #include "io/store/NStoreContext.h"
+#include "io/streams/NMemoryStream.h"
 #include "io/xml/NXmlElement.h"
 #include "modular/product/NPluginDefinition.h"
 #include "modular/product/ProductDefinitionBlock.h"
@@ -93,8 +93,9 @@ TEST_F(ProductDefinitionDocumentTest, TheBlockInflatesToTheRootWithItsAttributes
       {"color0", "44718FFF"},
       {"color1", "0C1B24FF"},
       {"color2", "575D60FF"},
-      {"color3", "0C1B24FF"}};
-  ASSERT_EQ(root.GetAttributes().Count(), 21);
+      {"color3", "0C1B24FF"},
+      {"BottomColor", "09141AFF"}}; // the picture's bottom row, below a width-zoomed picture
+  ASSERT_EQ(root.GetAttributes().Count(), 22);
   size_t i = 0;
   for (const NXmlAttribute* a = root.GetAttributes().First(); a; a = a->Next(), ++i) {
     EXPECT_EQ(Utf8(NString(a->GetKey().GetName())), expected[i].first);

@@ -65,6 +65,13 @@ protected:
     return nullptr;
   }
 
+  const NX11Message* FindSize(int32_t width, int32_t height) const {
+    for (const NX11Message& got : mMessages)
+      if (got.message == WM_SIZE && LowWord(got.lParam) == width && HighWord(got.lParam) == height)
+        return &got;
+    return nullptr;
+  }
+
   XvfbServer mServer;
   Display* mDriver = nullptr;
   std::unique_ptr<NX11Window> mWindow;
@@ -139,6 +146,39 @@ TEST_F(X11WindowTest, AttachingToAHostWindowMakesItTheParentAndDetachingLeavesIt
   ASSERT_TRUE(XGetWindowAttributes(mDriver, host, &attributes));
   EXPECT_EQ(attributes.map_state, IsViewable);
   EXPECT_EQ(attributes.width, 640);
+}
+
+// A size the window did not ask for (a window manager's, or the host's
+// window it lives in) arrives as WM_SIZE; its own resizes do not come back.
+// Inside a host's window its screen position is where the host's is.
+TEST_F(X11WindowTest, SizesOthersGiveArriveAndTheScreenPositionFollowsTheHost) {
+  OpenWindow();
+  mWindow->Resize(300, 150);
+  XResizeWindow(mDriver, Window(mWindow->GetId()), 400, 250); // as a window manager
+  XSync(mDriver, False);
+  ASSERT_TRUE(PumpUntil([&] { return FindSize(400, 250) != nullptr; }));
+  EXPECT_EQ(FindSize(300, 150), nullptr) << "its own resize came back";
+
+  const Window host =
+      XCreateSimpleWindow(mDriver, DefaultRootWindow(mDriver), 120, 80, 640, 480, 0, 0, 0);
+  XMapWindow(mDriver, host);
+  XSync(mDriver, False);
+  mWindow->SetParent(host);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(mWindow->GetScreenPosition(x, y));
+  EXPECT_EQ(x, 120);
+  EXPECT_EQ(y, 80);
+  XMoveResizeWindow(mDriver, host, 150, 90, 500, 320);
+  XSync(mDriver, False);
+  ASSERT_TRUE(PumpUntil([&] { return FindSize(500, 320) != nullptr; })) << "the host's new size";
+  ASSERT_TRUE(mWindow->GetScreenPosition(x, y));
+  EXPECT_EQ(x, 150);
+  EXPECT_EQ(y, 90);
+
+  // The host's window goes with ours inside it: no position, no X error.
+  XDestroyWindow(mDriver, host);
+  XSync(mDriver, False);
+  EXPECT_FALSE(mWindow->GetScreenPosition(x, y));
 }
 
 TEST_F(X11WindowTest, TheRunLoopDescriptorWakesForEventsAndPumpingTicksTheTimers) {
