@@ -1,6 +1,6 @@
-// The project's host's parts without a server: its PNG files, its loop,
-// which calls no handler an earlier one removed, and the VST3 frame's run
-// loop as a plug-in reaches it, hostile calls included.
+// The host kit's parts without a server: its PNG files, its loop, which
+// calls no handler an earlier one removed, and the run loop the VST3 frame
+// offers as a plug-in reaches it, hostile calls included.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,11 +8,15 @@
 #include <chrono>
 #include <cstdio>
 
-#include "HostLoop.h"
-#include "Picture.h"
-#include "Vst3Frame.h"
+#include "tools/host-kit/HostLoop.h"
+#include "tools/host-kit/Picture.h"
+#include "tools/host-kit/Vst3Frame.h"
+#include "tools/host-kit/Vst3RunLoop.h"
 
 namespace {
+
+using hostkit::HostLoop;
+using hostkit::Picture;
 
 // A dark panel with lighter squares and thin strokes.
 Picture PanelPicture() {
@@ -109,7 +113,8 @@ TEST(HostVst3Frame, ServesRegistrationsOnTheLoopAndRefusesHostileOnes) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   HostLoop loop;
-  Vst3Frame frame(loop, nullptr);
+  hostkit::Vst3RunLoop hostRunLoop(loop);
+  hostkit::Vst3Frame frame(hostRunLoop, nullptr);
   vst3::IRunLoop* runLoop =
       vst3::QueryInterface<vst3::IRunLoop>(static_cast<vst3::IPlugFrame*>(&frame));
   ASSERT_NE(runLoop, nullptr) << "the frame answers the run-loop interface";
@@ -134,7 +139,7 @@ TEST(HostVst3Frame, ServesRegistrationsOnTheLoopAndRefusesHostileOnes) {
   EXPECT_EQ(runLoop->unregisterEventHandler(&handler), vst3::kResultOk);
   EXPECT_EQ(handler.references, 1);
   // What the plug-in leaves registered the host drops before the library goes.
-  frame.DropRegistrations();
+  hostRunLoop.DropRegistrations();
   EXPECT_EQ(handler.references, 0);
   EXPECT_EQ(loop.Readers() + loop.Timers(), 0u);
   close(ends[0]);
