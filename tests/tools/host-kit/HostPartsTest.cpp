@@ -10,6 +10,7 @@
 
 #include "tools/host-kit/HostLoop.h"
 #include "tools/host-kit/Picture.h"
+#include "tools/host-kit/Vst2IdleTimer.h"
 #include "tools/host-kit/Vst3Frame.h"
 #include "tools/host-kit/Vst3RunLoop.h"
 
@@ -90,6 +91,31 @@ TEST(HostLoop, AHandlerRemovedByAnEarlierOneIsNotCalled) {
   EXPECT_EQ(loop.Timers(), 0u);
   for (int fd : {first[0], first[1], second[0], second[1]})
     close(fd);
+}
+
+// An effect whose dispatcher counts the idle calls.
+int gIdleCalls = 0;
+intptr_t CountIdle(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+  if (opcode == effEditIdle) ++gIdleCalls;
+  return 0;
+}
+
+TEST(HostVst2IdleTimer, IdlesTheEditorFromTheLoopWhileItLives) {
+  AEffect effect{};
+  effect.dispatcher = &CountIdle;
+  HostLoop loop;
+  gIdleCalls = 0;
+  {
+    const hostkit::Vst2IdleTimer idle(loop, effect);
+    EXPECT_EQ(loop.Timers(), 1u);
+    EXPECT_EQ(gIdleCalls, 0) << "idled only from the loop";
+    EXPECT_TRUE(loop.RunUntil([] { return gIdleCalls >= 3; },
+                              HostLoop::Clock::now() + std::chrono::seconds(30)));
+  }
+  EXPECT_EQ(loop.Timers(), 0u);
+  const int calls = gIdleCalls;
+  loop.RunFor(std::chrono::milliseconds(40));
+  EXPECT_EQ(gIdleCalls, calls) << "no idle after the timer went";
 }
 
 // A plug-in's handler: counts its calls and the references the host holds.
