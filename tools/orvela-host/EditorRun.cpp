@@ -8,14 +8,16 @@
 #include <thread>
 
 #include "BlockBuffers.h"
-#include "HostDisplay.h"
-#include "HostLoop.h"
 #include "HostedPlugin.h"
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
+#include "tools/host-kit/ErrorRecorder.h"
+#include "tools/host-kit/HostLoop.h"
+#include "tools/host-kit/HostWindow.h"
 
 namespace {
 
+using hostkit::HostLoop;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -101,7 +103,7 @@ private:
 
 // The run's steps in order; each returns false when the run cannot go on.
 // Members end in reverse: the audio thread first, then the plug-in, the
-// loop and the display.
+// loop, the display and the error recorder.
 class EditorSession {
 public:
   EditorSession(const EditorRunOptions& options, EditorRunResult& result)
@@ -127,9 +129,9 @@ private:
 
   bool Open() {
     std::string error;
-    const bool connected = mDisplay.Open(error);
+    const bool connected = mWindow.Open(error);
     if (!Check(connected, "opened the host's X11 connection", error)) return false;
-    mLoop.AddReader(&mDisplay, mDisplay.Descriptor(), [this](int) { mDisplay.DrainEvents(); });
+    mLoop.AddReader(&mWindow, mWindow.Descriptor(), [this](int) { mWindow.DrainEvents(); });
     if (mOptions.format == "VST3")
       mPlugin = std::make_unique<Vst3Plugin>();
     else
@@ -140,11 +142,11 @@ private:
     if (!Check(started, "loaded and started " + mOptions.path + " for real-time processing", error))
       return false;
     mPlugin->OnEditorResize(
-        [this](int32_t width, int32_t height) { mDisplay.ResizeParent(width, height); });
+        [this](int32_t width, int32_t height) { mWindow.Resize(width, height); });
     int32_t width = 0, height = 0;
     const bool opened = mPlugin->EditorSize(width, height, error) &&
-                        mDisplay.CreateParent(width, height, error) &&
-                        mPlugin->OpenEditor(mDisplay.Parent(), mLoop, error);
+                        mWindow.Create(width, height, error) &&
+                        mPlugin->OpenEditor(mWindow.Id(), mLoop, error);
     if (!Check(opened, "opened the editor at " + Size(width, height) + " in the host's window",
                error))
       return false;
@@ -185,7 +187,7 @@ private:
 
   bool CaptureQuietly(Picture& picture) {
     std::string error;
-    if (mDisplay.Capture(picture, error)) return true;
+    if (mWindow.Capture(picture, error)) return true;
     return Check(false, "read the window's pixels", error);
   }
 
@@ -252,15 +254,15 @@ private:
     const double before = mPlugin->ParameterValue(parameter);
     // Up raises the value; a knob at its top is dragged down.
     const int32_t direction = before < 0.5 ? -1 : 1;
-    mDisplay.MovePointer(x, y);
+    mWindow.MovePointer(x, y);
     mLoop.RunFor(kDragPause);
-    mDisplay.PressButton(true);
+    mWindow.PressButton(true);
     mLoop.RunFor(kDragPause);
     for (int32_t step = 1; step <= kDragSteps; ++step) {
-      mDisplay.MovePointer(x, y + direction * step * kDragStep);
+      mWindow.MovePointer(x, y + direction * step * kDragStep);
       mLoop.RunFor(kDragPause);
     }
-    mDisplay.PressButton(false);
+    mWindow.PressButton(false);
     double after = before;
     const auto moved = [&] {
       after = mPlugin->ParameterValue(parameter);
@@ -275,17 +277,17 @@ private:
 
   void Close() {
     if (mOptions.destroyParentFirst) {
-      mDisplay.DestroyParent();
+      mWindow.Destroy();
       mPlugin->CloseEditor();
-      mDisplay.Sync();
+      mWindow.Sync();
       Check(true, "closed the editor after destroying its parent");
     } else {
       mPlugin->CloseEditor();
-      mDisplay.Sync();
-      const int children = mDisplay.Children();
+      mWindow.Sync();
+      const int children = mWindow.Children();
       Check(children == 0, "closing the editor took its windows out of the parent (" +
                                std::to_string(children) + " left), then the parent went");
-      mDisplay.DestroyParent();
+      mWindow.Destroy();
     }
     // A host keeps its loop running: what the plug-in left registered runs on.
     mLoop.RunFor(milliseconds(100));
@@ -297,11 +299,11 @@ private:
 
   void Unload() {
     mAudio.reset();
-    Check(HostDisplay::ReclaimErrorHandler(), "the host's X error handler was still in place");
+    Check(mErrors.Reclaim(), "the host's X error handler was still in place");
     mPlugin.reset();
-    mDisplay.Sync();
-    mDisplay.Close();
-    const std::vector<std::string> errors = HostDisplay::Errors();
+    mWindow.Sync();
+    mWindow.Close();
+    const std::vector<std::string> errors = hostkit::ErrorRecorder::Errors();
     std::string list;
     for (const std::string& error : errors)
       list += "\n    " + error;
@@ -311,7 +313,8 @@ private:
 
   const EditorRunOptions& mOptions;
   EditorRunResult& mResult;
-  HostDisplay mDisplay;
+  hostkit::ErrorRecorder mErrors;
+  hostkit::HostWindow mWindow;
   HostLoop mLoop;
   std::unique_ptr<HostedPlugin> mPlugin;
   std::unique_ptr<AudioThread> mAudio;

@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "Picture.h"
 #include "WavFile.h"
+#include "tools/host-kit/Picture.h"
+
+using hostkit::Area;
+using hostkit::Picture;
 
 // The share of the window's 8 x 8 cells that must look as the headless
 // picture's (LayoutMatch): a layout moved by 3 pixels or more falls below.

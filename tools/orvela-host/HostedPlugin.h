@@ -10,7 +10,9 @@
 #include <functional>
 #include <string>
 
+namespace hostkit {
 class HostLoop;
+}
 
 enum class ProcessMode { kOffline, kRealtime };
 
@@ -33,7 +35,7 @@ public:
   virtual bool EditorSize(int32_t& width, int32_t& height, std::string& error) = 0;
   // Opens the editor inside the X11 window; whatever the plug-in asks the
   // host's loop to serve is registered on loop, which outlives the plug-in.
-  virtual bool OpenEditor(unsigned long window, HostLoop& loop, std::string& error) = 0;
+  virtual bool OpenEditor(unsigned long window, hostkit::HostLoop& loop, std::string& error) = 0;
   virtual void CloseEditor() = 0;
   // Called when the editor asks the host for a new size.
   void OnEditorResize(std::function<void(int32_t, int32_t)> resize) { mResize = std::move(resize); }

@@ -2,10 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <chrono>
 #include <cstring>
-
-#include "HostLoop.h"
 
 namespace {
 
@@ -14,8 +11,6 @@ Vst2Plugin* gCurrent = nullptr;
 VstTimeInfo* gTime = nullptr;
 intptr_t gProcessLevel = kVstProcessLevelOffline;
 
-// Hosts idle an open editor at about 60 Hz.
-constexpr std::chrono::milliseconds kIdlePeriod{16};
 // Hosts hand more than the 8 bytes the interface names for a parameter name.
 constexpr size_t kNameBuffer = 256;
 
@@ -116,19 +111,17 @@ bool Vst2Plugin::EditorSize(int32_t& width, int32_t& height, std::string& error)
   return true;
 }
 
-bool Vst2Plugin::OpenEditor(unsigned long window, HostLoop& loop, std::string& error) {
-  if (mEditorLoop) return error = "the editor is open already", false;
+bool Vst2Plugin::OpenEditor(unsigned long window, hostkit::HostLoop& loop, std::string& error) {
+  if (mIdle) return error = "the editor is open already", false;
   if (!Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(window))))
     return error = "effEditOpen failed", false;
-  mEditorLoop = &loop;
-  loop.AddTimer(this, kIdlePeriod, [this] { Dispatch(effEditIdle); });
+  mIdle.emplace(loop, *mEffect);
   return true;
 }
 
 void Vst2Plugin::CloseEditor() {
-  if (!mEditorLoop) return;
-  mEditorLoop->RemoveTimer(this);
-  mEditorLoop = nullptr;
+  if (!mIdle) return;
+  mIdle.reset();
   Dispatch(effEditClose);
 }
 

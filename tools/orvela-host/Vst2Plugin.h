@@ -3,15 +3,17 @@
 // then only the effect record. The host answers version 2400 and a playing
 // transport at 120 BPM that follows the rendered samples; its process level
 // is the one Start was given. The editor opens in the host's X11 window by
-// its id and gets effEditIdle from a timer of the host's loop. One instance
+// its id and gets effEditIdle from the host kit's idle timer on the host's loop. One instance
 // at a time.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HostedPlugin.h"
 #include "platform/vst2/VstRecords.h"
+#include "tools/host-kit/Vst2IdleTimer.h"
 
 class Vst2Plugin : public HostedPlugin {
 public:
@@ -30,7 +32,7 @@ public:
   int32_t Tail() override;
 
   bool EditorSize(int32_t& width, int32_t& height, std::string& error) override;
-  bool OpenEditor(unsigned long window, HostLoop& loop, std::string& error) override;
+  bool OpenEditor(unsigned long window, hostkit::HostLoop& loop, std::string& error) override;
   void CloseEditor() override;
   int32_t ParameterIndex(const std::string& name) override;
   double ParameterValue(int32_t index) override;
@@ -46,5 +48,6 @@ private:
   void* mLibrary = nullptr;
   AEffect* mEffect = nullptr;
   VstTimeInfo mTime{};
-  HostLoop* mEditorLoop = nullptr;
+  // While the editor is open.
+  std::optional<hostkit::Vst2IdleTimer> mIdle;
 };

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "HostLoop.h"
+#include "tools/host-kit/HostLoop.h"
 
 using namespace vst3;
 
@@ -84,7 +84,7 @@ std::string LibraryPath(const std::string& path) {
 
 Vst3Plugin::~Vst3Plugin() {
   CloseEditor();
-  if (mFrame) mFrame->DropRegistrations();
+  if (mRunLoop) mRunLoop->DropRegistrations();
   if (mController) {
     mController->setComponentHandler(nullptr);
     mController->release();
@@ -223,15 +223,17 @@ bool Vst3Plugin::EditorSize(int32_t& width, int32_t& height, std::string& error)
   return true;
 }
 
-bool Vst3Plugin::OpenEditor(unsigned long window, HostLoop& loop, std::string& error) {
+bool Vst3Plugin::OpenEditor(unsigned long window, hostkit::HostLoop& loop, std::string& error) {
   int32_t width = 0, height = 0;
   if (!EditorSize(width, height, error)) return false;
   if (mAttached) return error = "the editor is open already", false;
   if (mView->isPlatformTypeSupported("X11EmbedWindowID") != kResultTrue)
     return error = "the view does not take an X11 window", false;
-  if (!mFrame)
-    mFrame = std::make_unique<Vst3Frame>(
-        loop, [this](int32_t w, int32_t h) { return ResizeEditorWindow(w, h); });
+  if (!mFrame) {
+    mRunLoop = std::make_unique<hostkit::Vst3RunLoop>(loop);
+    mFrame = std::make_unique<hostkit::Vst3Frame>(
+        *mRunLoop, [this](int32_t w, int32_t h) { return ResizeEditorWindow(w, h); });
+  }
   mView->setFrame(mFrame.get());
   if (mView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)),
                       "X11EmbedWindowID") != kResultOk) {

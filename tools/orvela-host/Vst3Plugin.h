@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "HostedPlugin.h"
-#include "Vst3Frame.h"
 #include "platform/vst3/NVst3Interfaces.h"
+#include "tools/host-kit/Vst3Frame.h"
+#include "tools/host-kit/Vst3RunLoop.h"
 
 class Vst3Plugin : public HostedPlugin {
 public:
@@ -33,7 +34,7 @@ public:
   int32_t Tail() override;
 
   bool EditorSize(int32_t& width, int32_t& height, std::string& error) override;
-  bool OpenEditor(unsigned long window, HostLoop& loop, std::string& error) override;
+  bool OpenEditor(unsigned long window, hostkit::HostLoop& loop, std::string& error) override;
   void CloseEditor() override;
   int32_t ParameterIndex(const std::string& name) override;
   double ParameterValue(int32_t index) override;
@@ -51,7 +52,10 @@ private:
   vst3::IAudioProcessor* mProcessor = nullptr;
   vst3::IEditController* mController = nullptr;
   vst3::IPlugView* mView = nullptr;
-  std::unique_ptr<Vst3Frame> mFrame;
+  // Made with the first editor and kept while the plug-in lives: the
+  // view's run loop, and the frame that offers it.
+  std::unique_ptr<hostkit::Vst3RunLoop> mRunLoop;
+  std::unique_ptr<hostkit::Vst3Frame> mFrame;
   bool mAttached = false;
   // The controller's parameter ids, by index.
   std::vector<vst3::ParamID> mParameterIds;

@@ -38,7 +38,6 @@
 
 #include "BlockBuffers.h"
 #include "EditorRun.h"
-#include "Picture.h"
 #include "ProductLayout.h"
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"

@@ -1,16 +1,17 @@
 #pragma once
 // The parts of a Linux VST2 host that its editor tests share: the host's
 // callback (it offers "sizeWindow" and keeps the editor's last request), the
-// dispatcher call, and the host's GUI loop of effEditIdle calls.
+// dispatcher call, and the host's GUI loop of effEditIdle calls (the host kit's).
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <utility>
 
 #include "platform/vst2/VstRecords.h"
+#include "tools/host-kit/HostLoop.h"
+#include "tools/host-kit/Vst2IdleTimer.h"
 
 namespace vst2editorhost {
 
@@ -44,16 +45,13 @@ inline intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index = 0, int
   return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
-// A host's GUI loop: effEditIdle about every 20 ms until done() holds;
-// false when it still does not after 30 s.
+// A host's GUI loop: the host kit's idle timer on a poll() loop until
+// done() holds (asked between rounds); false when it still does not after
+// 30 s.
 inline bool IdleUntil(AEffect* effect, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Dispatch(effect, effEditIdle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  hostkit::HostLoop loop;
+  const hostkit::Vst2IdleTimer idle(loop, *effect);
+  return loop.RunUntil(done, hostkit::HostLoop::Clock::now() + std::chrono::seconds(30));
 }
 
 } // namespace vst2editorhost

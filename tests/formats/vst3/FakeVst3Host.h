@@ -1,13 +1,11 @@
 #pragma once
 // The host side of the VST3 tests: a host context with a name (and, when
-// asked, a run loop that polls as a Linux host's does), a frame offering
-// that loop, a component handler that records every call, a stream
+// asked, the host kit's run loop, which polls as a Linux host's does), the
+// kit's frame offering that loop, a component handler that records every call, a stream
 // that hands out 1 to 7 bytes a read or fails, change and event lists and an
 // attribute list. The fakes live on the test's stack: their counts are kept
 // for checks but never delete them. Storage is made up front, so a block
 // that fills the output lists allocates nothing.
-
-#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,15 +18,20 @@
 #include <vector>
 
 #include "platform/vst3/NVst3Interfaces.h"
+#include "tools/host-kit/HostLoop.h"
+#include "tools/host-kit/Vst3Frame.h"
+#include "tools/host-kit/Vst3RunLoop.h"
 
 namespace vst3test {
 
 using namespace vst3;
 
-// queryInterface, addRef and release for a fake implementing I.
-template <class I>
-class Fake : public I {
+// queryInterface, addRef and release for a fake implementing I (on Base,
+// which implements I's calls, when given).
+template <class I, class Base = I>
+class Fake : public Base {
 public:
+  using Base::Base;
   tresult queryInterface(const char* iid, void** obj) override {
     if (I::kIid.Matches(iid) || FUnknown::kIid.Matches(iid)) {
       addRef();
@@ -43,108 +46,54 @@ public:
   std::atomic<uint32_t> refs{1};
 };
 
-// A Linux host's GUI loop: descriptor handlers served when their descriptor
-// is readable and timers when they are due, from RunOnce on the test's
-// thread, as hosts serve them from their poll loop.
-class FakeRunLoop : public Fake<IRunLoop> {
+// A Linux host's GUI loop: the host kit's run loop on a poll() loop of its
+// own, descriptor handlers served when their descriptor is readable and
+// timers when they are due, from RunOnce on the test's thread, as hosts
+// serve them from their poll loop. handlers and timers show what the
+// plug-in has registered.
+// The poll() loop, made before the run loop that serves on it.
+struct HostLoopHolder {
+  hostkit::HostLoop hostLoop;
+};
+
+class FakeRunLoop : private HostLoopHolder, public Fake<IRunLoop, hostkit::Vst3RunLoop> {
 public:
-  tresult registerEventHandler(IEventHandler* handler, int fd) override {
-    if (!handler || fd < 0) return kInvalidArgument;
-    handler->addRef();
-    handlers.push_back({handler, fd});
-    return kResultOk;
-  }
-  tresult unregisterEventHandler(IEventHandler* handler) override {
-    for (auto it = handlers.begin(); it != handlers.end(); ++it)
-      if (it->first == handler) {
-        handlers.erase(it);
-        handler->release();
-        return kResultOk;
-      }
-    return kResultFalse;
-  }
-  tresult registerTimer(ITimerHandler* handler, TimerInterval ms) override {
-    handler->addRef();
-    timers.push_back({handler, ms});
-    due.push_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
-    return kResultOk;
-  }
-  tresult unregisterTimer(ITimerHandler* handler) override {
-    for (size_t i = 0; i < timers.size(); ++i)
-      if (timers[i].first == handler) {
-        timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
-        due.erase(due.begin() + static_cast<std::ptrdiff_t>(i));
-        handler->release();
-        return kResultOk;
-      }
-    return kResultFalse;
-  }
+  FakeRunLoop() : Fake(hostLoop), handlers(Handlers()), timers(Timers()) {}
   // Runs every registered timer once.
   void Fire() {
-    for (auto& timer : timers)
+    const auto due = timers;
+    for (const auto& timer : due)
       timer.first->onTimer();
   }
   // One turn: waits until a descriptor is readable or the next timer is
   // due (at most 50 ms), serves the readable descriptors, then the due
   // timers. A handler may unregister itself or others on the way.
   void RunOnce() {
-    const auto now = std::chrono::steady_clock::now();
-    auto wait = std::chrono::milliseconds(50);
-    for (const auto& when : due)
-      wait = std::min(wait,
-                      std::max(std::chrono::milliseconds(0),
-                               std::chrono::duration_cast<std::chrono::milliseconds>(when - now)));
-    std::vector<pollfd> watched;
-    for (const auto& handler : handlers)
-      watched.push_back({handler.second, POLLIN, 0});
-    poll(watched.data(), watched.size(), static_cast<int>(wait.count()));
-    for (const pollfd& entry : watched) {
-      if (!(entry.revents & POLLIN)) continue;
-      for (const auto& handler : handlers)
-        if (handler.second == entry.fd) {
-          handler.first->onFDIsSet(entry.fd);
-          break;
-        }
-    }
-    for (size_t i = 0; i < timers.size(); ++i) {
-      if (due[i] > std::chrono::steady_clock::now()) continue;
-      due[i] = std::chrono::steady_clock::now() + std::chrono::milliseconds(timers[i].second);
-      timers[i].first->onTimer();
-    }
+    hostLoop.RunOnce(hostkit::HostLoop::Clock::now() + std::chrono::milliseconds(50));
   }
   // Turns until done() holds; false when it still does not after 30 s.
   bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      RunOnce();
-    }
-    return true;
+    return hostLoop.RunUntil(done, hostkit::HostLoop::Clock::now() + std::chrono::seconds(30));
   }
-  std::vector<std::pair<IEventHandler*, int>> handlers;
-  std::vector<std::pair<ITimerHandler*, TimerInterval>> timers;
-  std::vector<std::chrono::steady_clock::time_point> due;
+  const std::vector<std::pair<IEventHandler*, int>>& handlers;
+  const std::vector<std::pair<ITimerHandler*, TimerInterval>>& timers;
 };
 
-// The frame a host gives the view: its run loop, and the resize requests,
-// which it grants.
-class FakeLoopFrame : public Fake<IPlugFrame> {
+// The frame a host gives the view: the host kit's, offering the run loop
+// and granting the resize requests, which it records.
+class FakeLoopFrame : public hostkit::Vst3Frame {
 public:
-  explicit FakeLoopFrame(FakeRunLoop& loop) : runLoop(loop) {}
-  tresult queryInterface(const char* iid, void** obj) override {
-    if (IRunLoop::kIid.Matches(iid)) {
-      runLoop.addRef();
-      *obj = static_cast<IRunLoop*>(&runLoop);
-      return kResultOk;
-    }
-    return Fake<IPlugFrame>::queryInterface(iid, obj);
-  }
-  tresult resizeView(IPlugView*, ViewRect* rect) override {
-    requests.push_back(*rect);
-    return kResultOk;
-  }
+  explicit FakeLoopFrame(FakeRunLoop& loop)
+      : Vst3Frame(loop, [this](int32_t width, int32_t height) { return Grant(width, height); }),
+        runLoop(loop) {}
   FakeRunLoop& runLoop;
   std::vector<ViewRect> requests;
+
+private:
+  bool Grant(int32_t width, int32_t height) {
+    requests.push_back(ViewRect{0, 0, width, height});
+    return true;
+  }
 };
 
 class FakeHostApplication : public Fake<IHostApplication> {

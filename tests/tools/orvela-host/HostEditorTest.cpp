@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "EditorRun.h"
-#include "Picture.h"
 #include "ProductLayout.h"
 #include "tests/platform/ui/XvfbServer.h"
 

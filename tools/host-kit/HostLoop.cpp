@@ -1,8 +1,10 @@
-#include "HostLoop.h"
+#include "tools/host-kit/HostLoop.h"
 
 #include <poll.h>
 
 #include <algorithm>
+
+namespace hostkit {
 
 namespace {
 
@@ -92,3 +94,5 @@ void HostLoop::FireDueTimers() {
     handler();
   }
 }
+
+} // namespace hostkit

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace hostkit {
+
 class HostLoop {
 public:
   using Clock = std::chrono::steady_clock;
@@ -25,6 +27,9 @@ public:
   // the deadline passes; true when done() held.
   bool RunUntil(const std::function<bool()>& done, Clock::time_point deadline);
   void RunFor(std::chrono::milliseconds span);
+  // One poll() of at most until, then the handlers of what is ready and
+  // the timers that are due.
+  void RunOnce(Clock::time_point until);
 
   size_t Readers() const { return mReaders.size(); }
   size_t Timers() const { return mTimers.size(); }
@@ -42,11 +47,11 @@ private:
     std::function<void()> onTimer;
   };
 
-  // One poll() of at most until, then the handlers of what is ready.
-  void RunOnce(Clock::time_point until);
   void FireDueTimers();
   void CallReadable(const void* key, int fd);
 
   std::vector<Reader> mReaders;
   std::vector<Timer> mTimers;
 };
+
+} // namespace hostkit

@@ -1,4 +1,4 @@
-#include "Picture.h"
+#include "tools/host-kit/Picture.h"
 
 #include <png.h>
 
@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+namespace hostkit {
 
 namespace {
 
@@ -148,3 +150,5 @@ double ChangedShare(const Picture& before, const Picture& after, const Area& reg
     }
   return static_cast<double>(changed) / (static_cast<double>(region.width) * region.height);
 }
+
+} // namespace hostkit

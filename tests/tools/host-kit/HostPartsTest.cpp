@@ -1,6 +1,6 @@
-// The project's host's parts without a server: its PNG files, its loop,
-// which calls no handler an earlier one removed, and the VST3 frame's run
-// loop as a plug-in reaches it, hostile calls included.
+// The host kit's parts without a server: its PNG files, its loop, which
+// calls no handler an earlier one removed, and the run loop the VST3 frame
+// offers as a plug-in reaches it, hostile calls included.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,11 +8,16 @@
 #include <chrono>
 #include <cstdio>
 
-#include "HostLoop.h"
-#include "Picture.h"
-#include "Vst3Frame.h"
+#include "tools/host-kit/HostLoop.h"
+#include "tools/host-kit/Picture.h"
+#include "tools/host-kit/Vst2IdleTimer.h"
+#include "tools/host-kit/Vst3Frame.h"
+#include "tools/host-kit/Vst3RunLoop.h"
 
 namespace {
+
+using hostkit::HostLoop;
+using hostkit::Picture;
 
 // A dark panel with lighter squares and thin strokes.
 Picture PanelPicture() {
@@ -88,6 +93,31 @@ TEST(HostLoop, AHandlerRemovedByAnEarlierOneIsNotCalled) {
     close(fd);
 }
 
+// An effect whose dispatcher counts the idle calls.
+int gIdleCalls = 0;
+intptr_t CountIdle(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+  if (opcode == effEditIdle) ++gIdleCalls;
+  return 0;
+}
+
+TEST(HostVst2IdleTimer, IdlesTheEditorFromTheLoopWhileItLives) {
+  AEffect effect{};
+  effect.dispatcher = &CountIdle;
+  HostLoop loop;
+  gIdleCalls = 0;
+  {
+    const hostkit::Vst2IdleTimer idle(loop, effect);
+    EXPECT_EQ(loop.Timers(), 1u);
+    EXPECT_EQ(gIdleCalls, 0) << "idled only from the loop";
+    EXPECT_TRUE(loop.RunUntil([] { return gIdleCalls >= 3; },
+                              HostLoop::Clock::now() + std::chrono::seconds(30)));
+  }
+  EXPECT_EQ(loop.Timers(), 0u);
+  const int calls = gIdleCalls;
+  loop.RunFor(std::chrono::milliseconds(40));
+  EXPECT_EQ(gIdleCalls, calls) << "no idle after the timer went";
+}
+
 // A plug-in's handler: counts its calls and the references the host holds.
 class CountingHandler : public vst3::IEventHandler, public vst3::ITimerHandler {
 public:
@@ -109,7 +139,8 @@ TEST(HostVst3Frame, ServesRegistrationsOnTheLoopAndRefusesHostileOnes) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   HostLoop loop;
-  Vst3Frame frame(loop, nullptr);
+  hostkit::Vst3RunLoop hostRunLoop(loop);
+  hostkit::Vst3Frame frame(hostRunLoop, nullptr);
   vst3::IRunLoop* runLoop =
       vst3::QueryInterface<vst3::IRunLoop>(static_cast<vst3::IPlugFrame*>(&frame));
   ASSERT_NE(runLoop, nullptr) << "the frame answers the run-loop interface";
@@ -134,7 +165,7 @@ TEST(HostVst3Frame, ServesRegistrationsOnTheLoopAndRefusesHostileOnes) {
   EXPECT_EQ(runLoop->unregisterEventHandler(&handler), vst3::kResultOk);
   EXPECT_EQ(handler.references, 1);
   // What the plug-in leaves registered the host drops before the library goes.
-  frame.DropRegistrations();
+  hostRunLoop.DropRegistrations();
   EXPECT_EQ(handler.references, 0);
   EXPECT_EQ(loop.Readers() + loop.Timers(), 0u);
   close(ends[0]);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace hostkit {
+
 struct Picture {
   int32_t width = 0;
   int32_t height = 0;
@@ -42,3 +44,5 @@ double LayoutMatch(const Picture& picture, const Picture& reference);
 // two pictures by more than a small step in some channel. 0 when the sizes
 // differ or the region lies outside.
 double ChangedShare(const Picture& before, const Picture& after, const Area& region);
+
+} // namespace hostkit
