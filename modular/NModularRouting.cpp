@@ -456,16 +456,16 @@ void NAudioPluginModular::ApplyMIDIFilter(Module& m) {
   const bool on = m.enableMIDIInput.load(std::memory_order_relaxed) != 0;
   const int32_t channel = m.midiChannel.load(std::memory_order_relaxed);
   const uint32_t mask = channel == 0 ? 0xFFFFFFFFu : uint32_t{1} << std::clamp(channel - 1, 0, 15);
-  // Written only on a change: the module's blocks read them.
-  if (plugin.enabled != on) plugin.enabled = on;
+  // The module's blocks read them while this runs: each is an atomic switch.
+  plugin.enabled.store(on, std::memory_order_relaxed);
   if (!on) return;
-  if (plugin.channelMask != mask) plugin.channelMask = mask;
+  plugin.channelMask.store(mask, std::memory_order_relaxed);
   const auto low =
       static_cast<int8_t>(std::clamp(m.noteMin.load(std::memory_order_relaxed), 0, 127));
   const auto high =
       static_cast<int8_t>(std::clamp(m.noteMax.load(std::memory_order_relaxed), 0, 127));
-  if (plugin.minNote != low) plugin.minNote = low;
-  if (plugin.maxNote != high) plugin.maxNote = high;
+  plugin.minNote.store(low, std::memory_order_relaxed);
+  plugin.maxNote.store(high, std::memory_order_relaxed);
 }
 
 void NAudioPluginModular::UpdateRouting() {
