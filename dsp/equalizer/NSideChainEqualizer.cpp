@@ -4,9 +4,8 @@
 #include <thread>
 #include <utility>
 
-#include "core/threads/NScopedLock.h"
 #include "core/containers/NVariant.h"
-#include "dsp/buffers/NWorkArrays.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/equalizer/NEqualizerSlopes.h"
 #include "dsp/filters/NBiquadDesign.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
@@ -210,7 +209,7 @@ void NSideChainEqualizer::RunBands(int32_t side, const float* source, float* des
 // unless the mode sums. False, touching nothing, without work memory.
 bool NSideChainEqualizer::RunBandsParallel(int32_t side, const float* source, float* destination,
                                            int32_t n, NBiquadState* states) {
-  return WithWorkArrays<2>(n, [&](float* const* work) {
+  return mParallelWork.With(n, [&](float* const* work) {
     float* sum = work[0];
     float* one = work[1];
     for (int32_t k = 0; k < cascadeCount; ++k) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "dsp/buffers/NOwnedWorkArrays.h"
 #include "dsp/equalizer/NEqualizer.h"
 #include "io/store/NStoreContext.h"
 
@@ -48,6 +49,9 @@ public:
   // its blocks allocate nothing whatever design they take; false without
   // memory.
   bool ReserveState(ChannelState& state) noexcept;
+  // Set-up: the work arrays of the parallel modes for blocks of
+  // blockLength; false without memory.
+  bool ReserveWork(int32_t blockLength) noexcept { return mParallelWork.Reserve(blockLength); }
   // Writes or reads the bands, areas, audition switch and cut settings.
   void Store(const NStoreContext& context);
 
@@ -78,4 +82,5 @@ private:
   int32_t mSpareCount = 0;
   bool mSpareOneSided = false;
   std::atomic<int32_t> mSpareState{kSpareBuilding};
+  NOwnedWorkArrays<2> mParallelWork;
 };
