@@ -42,16 +42,21 @@ void StoreCut(const NStoreContext& context, NEqualizerSetting& frequency, NEqual
   slope.SetSettingValue(index < 0 ? kDefaultSlope : index);
 }
 
+// Room for count section states; the ones in use stay. False without memory.
+bool GrowSectionStates(NEqualizer::ChannelState& state, int32_t count) noexcept {
+  if (state.sections.Count() >= count) return true;
+  try {
+    state.sections.SetCount(count);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
 // The state's array holds count entries: new ones zero, dropped ones zeroed
 // (the storage stays for a later longer cascade). False without memory.
 bool SyncSectionStates(NEqualizer::ChannelState& state, int32_t count) {
-  if (count > state.sections.Count()) {
-    try {
-      state.sections.SetCount(count);
-    } catch (...) {
-      return false;
-    }
-  }
+  if (!GrowSectionStates(state, count)) return false;
   if (count < state.sectionCount)
     std::fill(state.sections.Items() + count, state.sections.Items() + state.sectionCount,
               NBiquadState{});
@@ -60,6 +65,19 @@ bool SyncSectionStates(NEqualizer::ChannelState& state, int32_t count) {
 }
 
 } // namespace
+
+NEqualizer::ChannelState::~ChannelState() {
+  if (reservedBy) reservedBy->ForgetState(*this);
+}
+
+NSideChainEqualizer::~NSideChainEqualizer() {
+  const std::lock_guard<std::mutex> building(mBuilding);
+  while (ChannelState* state = mReserved) {
+    mReserved = state->nextReserved;
+    state->reservedBy = nullptr;
+    state->previousReserved = state->nextReserved = nullptr;
+  }
+}
 
 void NSideChainEqualizer::InitBands(NParameterOwner* bandOwner, int32_t bandCount) {
   owner = bandOwner;
@@ -79,6 +97,7 @@ void NSideChainEqualizer::Update() {
   NEqualizer::Update();
   const bool oneSided = Design(cascade, cascadeCount);
   if (perChannelTracking) perChannelBands = oneSided;
+  SizeReservedStates();
   Changed().store(true);
   rebuildPending.store(false, std::memory_order_relaxed);
 }
@@ -152,15 +171,40 @@ bool NSideChainEqualizer::BuildBands(EqFilterSectionList& sections, int32_t& cou
 }
 
 bool NSideChainEqualizer::ReserveState(ChannelState& state) noexcept {
-  const int32_t most = std::max(MostSections(), cascadeCount);
-  if (state.sections.Count() < most) {
-    try {
-      state.sections.SetCount(most);
-    } catch (...) {
-      return false;
-    }
-  }
+  if (state.reservedBy != this) Enlist(state);
+  if (!GrowSectionStates(state, std::max(MostSections(), cascadeCount))) return false;
   return SyncSectionStates(state, cascadeCount);
+}
+
+// An owner's reset on the audio thread may reserve again: a state on the
+// list takes no lock, and a new one is not kept waiting for a builder (it
+// then grows in a block, as an unlisted state does).
+void NSideChainEqualizer::Enlist(ChannelState& state) noexcept {
+  if (state.reservedBy) state.reservedBy->ForgetState(state);
+  std::unique_lock<std::mutex> building(mBuilding, std::try_to_lock);
+  if (!building.owns_lock()) return;
+  state.reservedBy = this;
+  state.nextReserved = mReserved;
+  if (mReserved) mReserved->previousReserved = &state;
+  mReserved = &state;
+}
+
+void NSideChainEqualizer::ForgetState(ChannelState& state) noexcept {
+  const std::lock_guard<std::mutex> building(mBuilding);
+  if (state.reservedBy != this) return;
+  if (state.previousReserved)
+    state.previousReserved->nextReserved = state.nextReserved;
+  else
+    mReserved = state.nextReserved;
+  if (state.nextReserved) state.nextReserved->previousReserved = state.previousReserved;
+  state.reservedBy = nullptr;
+  state.previousReserved = state.nextReserved = nullptr;
+}
+
+void NSideChainEqualizer::SizeReservedStates() noexcept {
+  const int32_t most = std::max(MostSections(), cascadeCount);
+  for (ChannelState* state = mReserved; state; state = state->nextReserved)
+    GrowSectionStates(*state, most);
 }
 
 void NSideChainEqualizer::Process(int32_t channel, ChannelState& state, const float* source,
