@@ -66,6 +66,7 @@ bool SyncSectionStates(NEqualizer::ChannelState& state, int32_t count) {
 
 } // namespace
 
+// Defined beside the list it leaves.
 NEqualizer::ChannelState::~ChannelState() {
   if (reservedBy) reservedBy->ForgetState(*this);
 }
