@@ -37,7 +37,8 @@ NMIDIProcessorBase::NMIDIProcessorBase() {
 // Forwarding
 
 bool NMIDIProcessorBase::IsReceiving(int32_t channel) const {
-  return *enabledRef && IsChannel(channel) && (channelMask >> channel & 1u) != 0;
+  return IsEnabled() && IsChannel(channel) &&
+         (channelMask.load(std::memory_order_relaxed) >> channel & 1u) != 0;
 }
 
 template <class Accepts, class Deliver>
@@ -54,8 +55,7 @@ void NMIDIProcessorBase::ForwardNoteExcept(const NMIDINoteEvent& event,
                                            const NMIDIProcessorBase* skipped) {
   for (int32_t i = 0; i < children.Count(); ++i) {
     NMIDIProcessorBase& child = *children[i];
-    if (&child == skipped || !child.IsReceiving(event.channel) || event.note < child.minNote ||
-        event.note > child.maxNote)
+    if (&child == skipped || !child.IsReceiving(event.channel) || !child.TakesNote(event.note))
       continue;
     if (child.filter != nullptr && appliesChildFilters && !child.filter->AcceptNote(event))
       continue;
@@ -80,7 +80,7 @@ void NMIDIProcessorBase::ZeroNoteState() {
 void NMIDIProcessorBase::ResetAll() {
   const NScopedLock lock = Lock();
   for (int32_t i = 0; i < children.Count(); ++i)
-    if (*children[i]->enabledRef) children[i]->ResetAll();
+    if (children[i]->IsEnabled()) children[i]->ResetAll();
   sustainDown = false;
   sostenutoDown = false;
   ZeroNoteState();
@@ -89,7 +89,7 @@ void NMIDIProcessorBase::ResetAll() {
 void NMIDIProcessorBase::HardReset() {
   const NScopedLock lock = Lock();
   for (int32_t i = 0; i < children.Count(); ++i)
-    if (*children[i]->enabledRef) children[i]->HardReset();
+    if (children[i]->IsEnabled()) children[i]->HardReset();
   ResetAll();
 }
 

@@ -12,6 +12,7 @@
 // there it never waits. The note arrays live in the object, so no event
 // allocates.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/containers/NArray.h"
@@ -84,18 +85,20 @@ public:
   void SetLock(NLockable* lock) { mLock = lock; }
   NLockable* GetLock() const { return mLock; }
 
-  bool enabled = true;
+  // The routing filters below are written by a routing rebuild while blocks
+  // read them: atomics, read relaxed (each is a switch of its own).
+  std::atomic<bool> enabled{true};
   // The switch a parent consults before it forwards to this processor.
-  const bool* enabledRef = &enabled;
+  const std::atomic<bool>* enabledRef = &enabled;
   NString name;
   double lastVolume = 0.5;
   double lastPanorama = 0.0;
   double lastPitchBend = 0.0;
   // Not owned: the owner adds and removes them.
   NArray<NMIDIProcessorBase*> children;
-  uint32_t channelMask = 0xFFFFFFFFu; // bit c: receives channel c as a child
-  int8_t minNote = 0;
-  int8_t maxNote = 127;
+  std::atomic<uint32_t> channelMask{0xFFFFFFFFu}; // bit c: receives channel c as a child
+  std::atomic<int8_t> minNote{0};
+  std::atomic<int8_t> maxNote{127};
   bool sustainEnabled = true;
   bool sostenutoEnabled = true;
   // The coarse controller 0..31 whose fine partner (32..63) may follow.
@@ -132,6 +135,11 @@ private:
   template <class Accepts, class Deliver>
   void Forward(int32_t channel, Accepts&& accepts, Deliver&& deliver);
   bool IsReceiving(int32_t channel) const;
+  bool IsEnabled() const { return enabledRef->load(std::memory_order_relaxed); }
+  bool TakesNote(int32_t note) const {
+    return note >= minNote.load(std::memory_order_relaxed) &&
+           note <= maxNote.load(std::memory_order_relaxed);
+  }
   using ValueAcceptor = bool (NMIDIFilter::*)(int32_t, double, int32_t, double);
   using ValueOperation = void (NMIDIProcessorBase::*)(int32_t, double, int32_t, double);
   using PedalAcceptor = bool (NMIDIFilter::*)(int32_t, double, int32_t, bool, double);

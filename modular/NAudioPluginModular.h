@@ -38,8 +38,8 @@
 #include "midi/NMIDIFilter.h"
 #include "modular/NAudioPluginModuleHost.h"
 #include "params/kinds/NParameterInt.h"
-#include "plugin/registry/NPluginFeedbackChannels.h"
 #include "plugin/object/NPluginSharedRecord.h"
+#include "plugin/registry/NPluginFeedbackChannels.h"
 
 class NXmlElement;
 
@@ -298,19 +298,20 @@ private:
   // enabled or not, laid out before the modules' set-ups so that these size
   // their buffers for those counts (enabling one later changes none).
   void LayOutLanes();
-  // The rebuild under the registry and build locks: the new set published,
-  // or, when modules get other bus counts or (withSetup) their first set-up,
-  // those handed the counts and set up with the blocks shut out and the set
-  // taken at once. False when the processing or parameter lock was busy: the
-  // old set runs on.
+  // The rebuild under the registry and build locks, the lanes laid out once:
+  // the new set published, or, when modules get other bus counts or
+  // (withSetup) their first set-up, those handed the counts and set up with
+  // the blocks shut out and the set taken at once. After a creation it waits
+  // for the processing and parameter locks as a host set-up does; otherwise
+  // it only tries them, and returns false when one was busy: the old set
+  // runs on.
   bool PublishRouting(bool withSetup);
   // The modules PublishRouting sets up: the active ones with other bus
   // counts, and with withSetup those no set-up reached yet.
   std::vector<Module*> ModulesToSetUp(bool withSetup);
-  // The active modules no set-up reached yet run in no set: after a creation
-  // they get their counts and first set-up before the build lock is taken,
-  // waiting for the processing and parameter locks as a host set-up does.
-  void SetUpNewModules();
+  // SetUpModules under the processing and parameter locks, only tried; false
+  // when one was busy.
+  bool TrySetUpModules(const std::vector<Module*>& modules);
   // Hands each module its routed bus counts and sets it up.
   void SetUpModules(const std::vector<Module*>& modules);
   void InstallRouting();

@@ -95,8 +95,6 @@ void NAudioPluginModular::RebuildRouting(bool withSetup) {
     mRebuildAgain.store(false);
     {
       NScopedLock registry(GetRoot().GetRegistryLock(), true, false);
-      if (withSetup) SetUpNewModules();
-      std::scoped_lock build(mRouting.BuildLock());
       if (!PublishRouting(withSetup)) mRoutingQueued.store(true);
     }
     busy.flag.store(0);
@@ -108,40 +106,43 @@ void NAudioPluginModular::RebuildRouting(bool withSetup) {
 // them: new counts, and the set-up that sizes its buffers for them, reach a
 // module the blocks may be running only while they are shut out, and the set
 // made for them becomes the current one before they run again. A module no
-// set-up reached yet that the creation's set-up left (one enabled later) is
-// set up the same way before its first set. A busy
-// processing or parameter lock leaves the change to the next main-thread
-// tick, the old set running on until then.
+// set-up reached yet (a new one, or one the creation's set-up left since it
+// was off) is set up the same way before its first set. Without new modules
+// a busy processing or parameter lock leaves the change to the next
+// main-thread tick, the old set running on until then.
 bool NAudioPluginModular::PublishRouting(bool withSetup) {
+  // After a creation the new modules' set-ups wait for both locks as a host
+  // set-up does, and in its order: before the build lock.
+  const bool waits = withSetup && mNewModules.exchange(false);
+  const NScopedLock processing = NScopedLock::NScopedLockOptional(
+      waits ? &GetRoot().GetProcessingLock() : nullptr, true, true);
+  const NScopedLock parameter =
+      NScopedLock::NScopedLockOptional(waits ? &GetRoot().GetParameterLock() : nullptr, true, true);
+  std::scoped_lock build(mRouting.BuildLock());
   LayOutLanes();
   const std::vector<Module*> changed = ModulesToSetUp(withSetup);
   if (changed.empty()) {
     mRouting.Publish(BuildRouting(withSetup));
     return true;
   }
-  // Only tried: this thread holds the build lock, which a set-up holding
-  // these waits for.
-  const NTriedLock processing(GetRoot().GetProcessingLock(), true);
-  const NTriedLock parameter(GetRoot().GetParameterLock(), true, processing.Held());
-  if (!parameter.Held()) return false;
-  SetUpModules(changed);
+  if (waits)
+    SetUpModules(changed);
+  else if (!TrySetUpModules(changed))
+    return false;
   mRouting.Publish(BuildRouting(withSetup));
   mRouting.Collect();
   TakeRouting();
   return true;
 }
 
-void NAudioPluginModular::SetUpNewModules() {
-  if (!mNewModules.exchange(false)) return;
-  NScopedLock processing(GetRoot().GetProcessingLock(), true, true);
-  NScopedLock parameter(GetRoot().GetParameterLock(), true, true);
-  LayOutLanes();
-  std::vector<Module*> fresh;
-  for (const auto& hosted : GetHostedPlugins()) {
-    auto& m = static_cast<Module&>(*hosted);
-    if (m.activeInRouting && m.setupGeneration != mSetupGeneration) fresh.push_back(&m);
-  }
-  SetUpModules(fresh);
+// Only tried: this thread holds the build lock, which a set-up holding
+// these waits for.
+bool NAudioPluginModular::TrySetUpModules(const std::vector<Module*>& modules) {
+  const NTriedLock processing(GetRoot().GetProcessingLock(), true);
+  const NTriedLock parameter(GetRoot().GetParameterLock(), true, processing.Held());
+  if (!parameter.Held()) return false;
+  SetUpModules(modules);
+  return true;
 }
 
 void NAudioPluginModular::SetUpModules(const std::vector<Module*>& modules) {
@@ -456,16 +457,16 @@ void NAudioPluginModular::ApplyMIDIFilter(Module& m) {
   const bool on = m.enableMIDIInput.load(std::memory_order_relaxed) != 0;
   const int32_t channel = m.midiChannel.load(std::memory_order_relaxed);
   const uint32_t mask = channel == 0 ? 0xFFFFFFFFu : uint32_t{1} << std::clamp(channel - 1, 0, 15);
-  // Written only on a change: the module's blocks read them.
-  if (plugin.enabled != on) plugin.enabled = on;
+  // The module's blocks read them while this runs: each is an atomic switch.
+  plugin.enabled.store(on, std::memory_order_relaxed);
   if (!on) return;
-  if (plugin.channelMask != mask) plugin.channelMask = mask;
+  plugin.channelMask.store(mask, std::memory_order_relaxed);
   const auto low =
       static_cast<int8_t>(std::clamp(m.noteMin.load(std::memory_order_relaxed), 0, 127));
   const auto high =
       static_cast<int8_t>(std::clamp(m.noteMax.load(std::memory_order_relaxed), 0, 127));
-  if (plugin.minNote != low) plugin.minNote = low;
-  if (plugin.maxNote != high) plugin.maxNote = high;
+  plugin.minNote.store(low, std::memory_order_relaxed);
+  plugin.maxNote.store(high, std::memory_order_relaxed);
 }
 
 void NAudioPluginModular::UpdateRouting() {

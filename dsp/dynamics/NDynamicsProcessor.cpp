@@ -5,9 +5,8 @@
 #include <iterator>
 
 #include "core/containers/NRounding.h"
-#include "core/memory/NTryGrow.h"
 #include "core/containers/NVariant.h"
-#include "dsp/buffers/NWorkArrays.h"
+#include "core/memory/NTryGrow.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
@@ -148,6 +147,9 @@ void NDynamicsProcessor::ReserveChannel(Channel& channel) {
   sideChain.PrepareChannel(channel.sideChain);
   TryGrow([&] { mDetected.SetCount(std::max<int32_t>(mDetected.Count(), channels.Count())); });
   if (maxBlockLength <= 0) return;
+  sideChain.ReserveWork(maxBlockLength);
+  mLevelWork.Reserve(maxBlockLength);
+  mCurveWork.Reserve(maxBlockLength);
   for (BlockBuffer* buffer :
        {&channel.detectorInput, keepEnvelope ? &channel.envelopeCopy : nullptr,
         keepGain ? &channel.gainCopy : nullptr})
@@ -355,7 +357,7 @@ void NDynamicsProcessor::ComputeLinkedGains(const float* const* sources, float* 
                                             double link, bool gainOnly) noexcept {
   if (n <= 0 || count <= 0) return;
   // Without memory for the work array the outputs stay unchanged.
-  WithWorkArrays<1>(n, [&](float* const* work) {
+  mLevelWork.With(n, [&](float* const* work) {
     LinkedGains(sources, outputs, n, count, states, link, gainOnly, work[0]);
   });
 }
@@ -421,7 +423,7 @@ void NDynamicsProcessor::ComputeGain(Channel& channel, float* w, int32_t n) noex
   if (keepEnvelope && SizeBuffer(channel.envelopeCopy, n))
     ippsCopy_32f(w, channel.envelopeCopy.Items(), n);
   ippsAddC_32f_I(kLevelFloor, w, n);
-  const bool mapped = WithWorkArrays<1>(n, [&](float* const* work) {
+  const bool mapped = mCurveWork.With(n, [&](float* const* work) {
     MapThroughCurve(w, work[0], n);
     ippsDiv_32f(w, work[0], w, n); // curve / level: the static gain
   });
@@ -456,7 +458,7 @@ void NDynamicsProcessor::MapThroughCurve(const float* w, float* t, int32_t n) {
 
 void NDynamicsProcessor::IdleChannel(Channel& channel, int32_t n) noexcept {
   if (n <= 0) return;
-  WithWorkArrays<1>(n, [&](float* const* work) {
+  mLevelWork.With(n, [&](float* const* work) {
     float* t = work[0];
     ippsZero_32f(t, n);
     if (detectorOn)

@@ -11,14 +11,17 @@
 // set-up path under its processing lock held exclusively. Process,
 // ProcessSilence, IdleChannel and the gain computation run on the audio thread
 // under that lock held shared: they take no lock and throw nothing. Set-up
-// sizes every channel's buffers for maxBlockLength, so blocks up to that
-// length allocate nothing; a longer block grows them once.
+// sizes every channel's buffers and the work arrays of the gains, the
+// side-chain rectifier and its equaliser for maxBlockLength, so blocks up to
+// that length allocate nothing, on whichever thread; a longer block grows
+// them once.
 
 #include <cstdint>
 
 #include "core/containers/NArray.h"
 #include "dsp/buffers/NChannelArray.h"
 #include "dsp/buffers/NDelayLine.h"
+#include "dsp/buffers/NOwnedWorkArrays.h"
 #include "dsp/dynamics/NDynamicsSettings.h"
 #include "dsp/dynamics/NLevelDetector.h"
 #include "dsp/dynamics/NSideChainFilter.h"
@@ -169,4 +172,8 @@ private:
 
   // The detector source of every channel in a block; grows only.
   NSmallArray<const float*, 8> mDetected;
+  // The levels a block's gains are computed in (also an idle block's
+  // detector input), and the curve's output levels beside them.
+  NOwnedWorkArrays<1> mLevelWork;
+  NOwnedWorkArrays<1> mCurveWork;
 };

@@ -7,7 +7,6 @@
 #include <new>
 #include <utility>
 
-#include "dsp/buffers/NWorkArrays.h"
 #include "dsp/filters/NBiquadDesign.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/mixing/NSignalMerger.h"
@@ -238,6 +237,11 @@ bool NSideChainFilter::PrepareChannel(ChannelState& state) noexcept {
   return state.equalizer && equalizer.ReserveState(*state.equalizer);
 }
 
+bool NSideChainFilter::ReserveWork(int32_t blockLength) noexcept {
+  const bool rectifier = mRectifierWork.Reserve(blockLength);
+  return equalizer.ReserveWork(blockLength) && rectifier;
+}
+
 // The cascade runs as it is: a rebuild happens on the set-up path only.
 void NSideChainFilter::RunEqualizer(ChannelState& state, const float* input, float* destination,
                                     int32_t n) {
@@ -254,7 +258,7 @@ void NSideChainFilter::RunEqualizer(ChannelState& state, const float* input, flo
 
 bool NSideChainFilter::ThreePhaseSum(ChannelState& state, const float* input, float* destination,
                                      int32_t n) {
-  return WithWorkArrays<3>(n, [&](float* const* work) {
+  return mRectifierWork.With(n, [&](float* const* work) {
     float* p = work[0];
     float* q = work[1];
     float* r = work[2];

@@ -9,13 +9,16 @@
 // processing lock; a band edit while blocks run reaches the equaliser as a
 // design handed over (NSideChainEqualizer::PrepareDesign). Process runs on
 // the audio thread under the same lock held shared, takes no lock and throws
-// nothing. Once PrepareChannel ran it allocates only for the rectifier's
-// work arrays of blocks above 1024 samples (the first such block per thread).
+// nothing. Once PrepareChannel and ReserveWork ran it allocates nothing for
+// blocks up to the reserved length; a longer block above 1024 samples takes
+// the rectifier's work arrays from the scratch pools (the first such block
+// per thread allocates).
 
 #include <cstdint>
 #include <type_traits>
 
 #include "core/memory/NRelocatable.h"
+#include "dsp/buffers/NOwnedWorkArrays.h"
 #include "dsp/equalizer/NSideChainEqualizer.h"
 #include "dsp/kernels/filter/NBiquadFilter.h"
 #include "io/store/NStoreContext.h"
@@ -79,6 +82,10 @@ public:
   // sized for the longest cascade, so Process allocates nothing for it;
   // false without memory (the blocks then make it as before).
   bool PrepareChannel(ChannelState& state) noexcept;
+  // Set-up: the work arrays of the rectifier and of the equaliser's parallel
+  // modes for blocks of blockLength, whether those stages are on now or a
+  // later reset switches them on; false without memory.
+  bool ReserveWork(int32_t blockLength) noexcept;
   // Zeroes every filter state of one channel.
   void ResetChannel(ChannelState& state);
   // Filters n samples of source into destination (which may be source).
@@ -115,6 +122,8 @@ private:
   // The rectifier over n samples; false when its work arrays cannot be had.
   bool ThreePhaseSum(ChannelState& state, const float* input, float* destination, int32_t n);
   void RunEqualizer(ChannelState& state, const float* input, float* destination, int32_t n);
+
+  NOwnedWorkArrays<3> mRectifierWork;
 };
 
 template <>

@@ -32,6 +32,7 @@
 
 class NBitmap;
 class NEqualizer;
+class NSideChainEqualizer;
 
 // The record of the update event: source is the object that reported the
 // edit (a band parameter).
@@ -90,12 +91,23 @@ public:
   static constexpr int32_t kCutSections = 10;
 
   // One processed channel's filter memory: a state per cascade section (the
-  // first sectionCount in use, the others zero) and per cut section.
+  // first sectionCount in use, the others zero) and per cut section. A state
+  // a side-chain equaliser reserved stays on its list until destroyed, so
+  // that a set-up rebuild with more bands sizes it before a block needs it.
   struct ChannelState {
+    ChannelState() = default;
+    ChannelState(const ChannelState&) = delete;
+    ChannelState& operator=(const ChannelState&) = delete;
+    // Leaves the list of the equaliser that reserved it. Set-up path.
+    ~ChannelState();
+
     NArray<NBiquadState, 4> sections;
     int32_t sectionCount = 0;
     NBiquadState lowCutStates[kCutSections]{};
     NBiquadState highCutStates[kCutSections]{};
+    NSideChainEqualizer* reservedBy = nullptr; // null when on no list
+    ChannelState* previousReserved = nullptr;
+    ChannelState* nextReserved = nullptr;
   };
 
   // The rate and channel count; every band's applied copy is refreshed.

@@ -4,9 +4,8 @@
 #include <thread>
 #include <utility>
 
-#include "core/threads/NScopedLock.h"
 #include "core/containers/NVariant.h"
-#include "dsp/buffers/NWorkArrays.h"
+#include "core/threads/NScopedLock.h"
 #include "dsp/equalizer/NEqualizerSlopes.h"
 #include "dsp/filters/NBiquadDesign.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
@@ -43,16 +42,21 @@ void StoreCut(const NStoreContext& context, NEqualizerSetting& frequency, NEqual
   slope.SetSettingValue(index < 0 ? kDefaultSlope : index);
 }
 
+// Room for count section states; the ones in use stay. False without memory.
+bool GrowSectionStates(NEqualizer::ChannelState& state, int32_t count) noexcept {
+  if (state.sections.Count() >= count) return true;
+  try {
+    state.sections.SetCount(count);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
 // The state's array holds count entries: new ones zero, dropped ones zeroed
 // (the storage stays for a later longer cascade). False without memory.
 bool SyncSectionStates(NEqualizer::ChannelState& state, int32_t count) {
-  if (count > state.sections.Count()) {
-    try {
-      state.sections.SetCount(count);
-    } catch (...) {
-      return false;
-    }
-  }
+  if (!GrowSectionStates(state, count)) return false;
   if (count < state.sectionCount)
     std::fill(state.sections.Items() + count, state.sections.Items() + state.sectionCount,
               NBiquadState{});
@@ -61,6 +65,20 @@ bool SyncSectionStates(NEqualizer::ChannelState& state, int32_t count) {
 }
 
 } // namespace
+
+// Defined beside the list it leaves.
+NEqualizer::ChannelState::~ChannelState() {
+  if (reservedBy) reservedBy->ForgetState(*this);
+}
+
+NSideChainEqualizer::~NSideChainEqualizer() {
+  const std::lock_guard<std::mutex> building(mBuilding);
+  while (ChannelState* state = mReserved) {
+    mReserved = state->nextReserved;
+    state->reservedBy = nullptr;
+    state->previousReserved = state->nextReserved = nullptr;
+  }
+}
 
 void NSideChainEqualizer::InitBands(NParameterOwner* bandOwner, int32_t bandCount) {
   owner = bandOwner;
@@ -80,6 +98,7 @@ void NSideChainEqualizer::Update() {
   NEqualizer::Update();
   const bool oneSided = Design(cascade, cascadeCount);
   if (perChannelTracking) perChannelBands = oneSided;
+  SizeReservedStates();
   Changed().store(true);
   rebuildPending.store(false, std::memory_order_relaxed);
 }
@@ -153,15 +172,40 @@ bool NSideChainEqualizer::BuildBands(EqFilterSectionList& sections, int32_t& cou
 }
 
 bool NSideChainEqualizer::ReserveState(ChannelState& state) noexcept {
-  const int32_t most = std::max(MostSections(), cascadeCount);
-  if (state.sections.Count() < most) {
-    try {
-      state.sections.SetCount(most);
-    } catch (...) {
-      return false;
-    }
-  }
+  if (state.reservedBy != this) Enlist(state);
+  if (!GrowSectionStates(state, std::max(MostSections(), cascadeCount))) return false;
   return SyncSectionStates(state, cascadeCount);
+}
+
+// An owner's reset on the audio thread may reserve again: a state on the
+// list takes no lock, and a new one is not kept waiting for a builder (it
+// then grows in a block, as an unlisted state does).
+void NSideChainEqualizer::Enlist(ChannelState& state) noexcept {
+  if (state.reservedBy) state.reservedBy->ForgetState(state);
+  std::unique_lock<std::mutex> building(mBuilding, std::try_to_lock);
+  if (!building.owns_lock()) return;
+  state.reservedBy = this;
+  state.nextReserved = mReserved;
+  if (mReserved) mReserved->previousReserved = &state;
+  mReserved = &state;
+}
+
+void NSideChainEqualizer::ForgetState(ChannelState& state) noexcept {
+  const std::lock_guard<std::mutex> building(mBuilding);
+  if (state.reservedBy != this) return;
+  if (state.previousReserved)
+    state.previousReserved->nextReserved = state.nextReserved;
+  else
+    mReserved = state.nextReserved;
+  if (state.nextReserved) state.nextReserved->previousReserved = state.previousReserved;
+  state.reservedBy = nullptr;
+  state.previousReserved = state.nextReserved = nullptr;
+}
+
+void NSideChainEqualizer::SizeReservedStates() noexcept {
+  const int32_t most = std::max(MostSections(), cascadeCount);
+  for (ChannelState* state = mReserved; state; state = state->nextReserved)
+    GrowSectionStates(*state, most);
 }
 
 void NSideChainEqualizer::Process(int32_t channel, ChannelState& state, const float* source,
@@ -210,7 +254,7 @@ void NSideChainEqualizer::RunBands(int32_t side, const float* source, float* des
 // unless the mode sums. False, touching nothing, without work memory.
 bool NSideChainEqualizer::RunBandsParallel(int32_t side, const float* source, float* destination,
                                            int32_t n, NBiquadState* states) {
-  return WithWorkArrays<2>(n, [&](float* const* work) {
+  return mParallelWork.With(n, [&](float* const* work) {
     float* sum = work[0];
     float* one = work[1];
     for (int32_t k = 0; k < cascadeCount; ++k) {

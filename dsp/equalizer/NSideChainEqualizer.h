@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "dsp/buffers/NOwnedWorkArrays.h"
 #include "dsp/equalizer/NEqualizer.h"
 #include "io/store/NStoreContext.h"
 
@@ -20,6 +21,8 @@ class NParameterOwner;
 class NSideChainEqualizer : public NEqualizer {
 public:
   NSideChainEqualizer() = default;
+  // The states it reserved stay, off its list.
+  ~NSideChainEqualizer() override;
 
   // bandCount default bands (their positions kept when the count stays),
   // the owner kept, the parallel switch, solo and audition cleared.
@@ -45,9 +48,15 @@ public:
   void Process(int32_t channel, ChannelState& state, const float* source, float* destination,
                int32_t n) noexcept;
   // Set-up: sizes a channel's section states for the longest cascade, so
-  // its blocks allocate nothing whatever design they take; false without
-  // memory.
+  // its blocks allocate nothing whatever design they take, and keeps the
+  // state on the list that each Update sizes again for the band count of
+  // the moment (a load may bring more bands); false without memory.
   bool ReserveState(ChannelState& state) noexcept;
+  // A state destroyed leaves the list. Set-up path.
+  void ForgetState(ChannelState& state) noexcept;
+  // Set-up: the work arrays of the parallel modes for blocks of
+  // blockLength; false without memory.
+  bool ReserveWork(int32_t blockLength) noexcept { return mParallelWork.Reserve(blockLength); }
   // Writes or reads the bands, areas, audition switch and cut settings.
   void Store(const NStoreContext& context);
 
@@ -68,14 +77,20 @@ private:
   // The spare back with the builder: a design not yet taken is withdrawn,
   // one being taken is let finish.
   void ClaimSpare();
+  void Enlist(ChannelState& state) noexcept;
+  // Every listed state sized for MostSections; one without memory grows in
+  // its next block as before. Under mBuilding.
+  void SizeReservedStates() noexcept;
   void RunBands(int32_t side, const float* source, float* destination, int32_t n,
                 NBiquadState* states);
   bool RunBandsParallel(int32_t side, const float* source, float* destination, int32_t n,
                         NBiquadState* states);
 
-  std::mutex mBuilding; // one builder at a time
+  std::mutex mBuilding;              // one builder at a time; guards the reserved list too
+  ChannelState* mReserved = nullptr; // the first state on the list
   EqFilterSectionList mSpare;
   int32_t mSpareCount = 0;
   bool mSpareOneSided = false;
   std::atomic<int32_t> mSpareState{kSpareBuilding};
+  NOwnedWorkArrays<2> mParallelWork;
 };

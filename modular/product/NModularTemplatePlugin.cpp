@@ -16,7 +16,7 @@ constexpr uint8_t kOffersSinc = 0x80;              // option byte N
 NModularTemplatePlugin::NModularTemplatePlugin(const NPluginDescription& description)
     : NModularSubPlugin(description, 6), NProductDefinitionHost(static_cast<NAudioPlugin&>(*this)) {
   SetNameAndCategory("NXXX", NString());
-  SetPluginName("NXXX1");
+  SetDisplayName("NXXX1");
   Configuration& config = Config();
   config.multiParameterCount = 100;
   config.requestedMultiParameterCount = 128;

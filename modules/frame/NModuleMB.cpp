@@ -50,6 +50,9 @@ DynamicsModuleMB::DynamicsModuleMB(const NPluginDescription& description)
   SetFeatures2(GetFeatures2() | kLatencyCompensationFeature);
   Config().optionJ[1] |= NPluginConfig::kMeterCapture;
   Config().firstHighIdModulator = 0;
+  // A product of the family built on this variant shows its own name.
+  if (EqualsNoCase(description.name, kSpectralDynamicsProductName))
+    SetDisplayName(NString::FromAnsi(kSpectralDynamicsProductName));
 }
 
 void DynamicsModuleMB::PrepareModulation() {

@@ -13,6 +13,7 @@ inline constexpr char kMaximizerProductName[] = "Maximizer";
 inline constexpr char kDrumProductName[] = "Drum";
 inline constexpr char kDynamicsProductName[] = "Dynamics";
 inline constexpr char kMultibandDynamicsProductName[] = "Multiband Dynamics";
+// A description of this name shows it as the multiband dynamics' display name.
 inline constexpr char kSpectralDynamicsProductName[] = "Spectral Dynamics";
 inline constexpr char kWaveShaperProductName[] = "WaveShaper";
 inline constexpr char kMultibandWaveShaperProductName[] = "Multiband WaveShaper";

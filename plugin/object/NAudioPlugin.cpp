@@ -45,7 +45,7 @@ void AppendCreated(std::vector<std::unique_ptr<T>>& list,
 
 } // namespace
 
-NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name) {
+NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name), mDisplayName(name) {
   mLatencyLines.Install(std::make_unique<NLatencyLines>());
   Set(mConfig.optionN, 5, PluginProcessState().optionN5.load());
   DeclareStandardParameters();

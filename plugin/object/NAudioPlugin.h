@@ -136,7 +136,8 @@ public:
   virtual void OnReset() {}
   virtual void StorePreset(const NStoreContext& context) { Store(context); }
   virtual NString GetInfoText() const { return NString(); }
-  virtual NString GetName() const { return GetPluginName(); }
+  // The display name that hosts show.
+  virtual NString GetName() const { return mDisplayName; }
   // The current program's name for the host; empty without programs.
   virtual NString GetProgramName() const { return NString(); }
   // The derived class's DSP for one block. Audio thread.
@@ -571,6 +572,8 @@ public:
   // The name into the plug-in's name, display name and three product names,
   // the category into its category text.
   void SetNameAndCategory(NString name, NString category);
+  // Replaces only the display name (GetName); the plug-in and product names stay.
+  void SetDisplayName(const NString& name) { mDisplayName = name; }
   const NString& GetProductName() const { return mProductNames[0]; }
   const NString& GetProductName(int32_t which) const { return mProductNames[which]; }
   void SetProductName(int32_t which, const NString& name) { mProductNames[which] = name; }
@@ -639,6 +642,7 @@ public:
   virtual std::unique_ptr<NParameterModulation> CreateModulation(NParameter& parameter);
 
 private:
+  NString mDisplayName;
   NString mProductNames[3];
   NString mCategory;
   NProductShapeOptions mShapeOptions;

@@ -273,6 +273,7 @@ int32_t NAudioPlugin::ProcessModuleBlock(intptr_t value, void* state, float** in
 void NAudioPlugin::SetNameAndCategory(NString name, NString category) {
   SetPluginName(name);
   SetOwnName(name);
+  mDisplayName = name;
   for (NString& product : mProductNames)
     product = name;
   mCategory = std::move(category);

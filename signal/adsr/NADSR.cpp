@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/events/NEventQueue.h"
 #include "core/containers/NRandomState.h"
+#include "core/events/NEventQueue.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
 #include "params/sets/NADSRParameters.h"
@@ -53,6 +53,7 @@ NADSR::NADSR() {
   Envelope.ReservePoints(16);
   mReleaseCopy.ReservePoints(16);
   ResetDrawnShapes();
+  PresetManager.SetTarget(this, NString("NADSR"), nullptr, NString());
 }
 
 NADSR::~NADSR() = default;

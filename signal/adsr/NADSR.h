@@ -19,6 +19,7 @@
 #include "core/events/NEvent.h"
 #include "core/threads/NLockable.h"
 #include "params/sets/NADSRSettings.h"
+#include "presets/manager/NPresetManager.h"
 #include "presets/presetable/NCurrentPresetInfo.h"
 #include "presets/presetable/NStorePresetable.h"
 #include "signal/envelope/NEnvelope.h"
@@ -128,6 +129,8 @@ public:
   bool TremoloBySustain = false;
   int32_t ADSRTempoSync = 0;
   std::unique_ptr<NSignalGenerator> TremoloShapeGenerator;
+  // The envelope's own presets, in the store "NADSR"; bound to this ADSR.
+  NPresetManager PresetManager;
   NEvent<NEventData> TempoChanged;
   NCurrentPresetInfo CurrentPreset;
   std::atomic<bool> Dirty{false};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -292,7 +293,7 @@ TEST(NMIDIProcessor, ChildrenAreServedFirstAndOnlyWhatTheyTake) {
                  "a:V=1 a:C7=1 l:V=1 l:C7=1 a:V=1 l:V=1 V=1 C7=1");
 
   // An owner switch seen through enabledRef takes the child out.
-  bool ownerSwitch = false;
+  std::atomic<bool> ownerSwitch{false};
   all.enabledRef = &ownerSwitch;
   log.clear();
   parent.Send(0xA0, 60, 1);

@@ -254,5 +254,30 @@ TEST(NModularModule, ARenamedPluginMarksItsModuleAndRefreshesTheHostsEditor) {
   EXPECT_EQ(Printable(element.GetAttributeText("Renamed", NString())), "1");
 }
 
-
 } // namespace
+
+// The rebuild after a creation lays the lanes out once, before the new
+// modules' set-ups, and sets each new module up once. A module whose output
+// count changes inside its own set-up shows it: a layout after the set-ups
+// would hand it the new count and set it up a second time in the same
+// rebuild; the next rebuild does that.
+TEST(NModularModule, TheRebuildAfterACreationSetsEachNewModuleUpOnceAfterOneLayout) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  Module& first = host.Place(types.one, 0, 0);
+  Module& second = host.Place(types.two, 1, 1);
+  int setups[2] = {0, 0};
+  Recorder(first).onSetup = [&] {
+    ++setups[0];
+    first.outputCount = 2;
+  };
+  Recorder(second).onSetup = [&] { ++setups[1]; };
+  host.UpdateRouting();
+  EXPECT_EQ(setups[0], 1);
+  EXPECT_EQ(setups[1], 1);
+  host.UpdateRouting();
+  EXPECT_EQ(setups[0], 2) << "the new count's set-up";
+  EXPECT_EQ(setups[1], 1);
+  EXPECT_EQ(first.plugin->GetOutputBusCount(), 2);
+}

@@ -341,3 +341,60 @@ TEST(NModularThreads, NewModulesBesideHostSetUpsOnAnotherThreadNeverDeadlock) {
 }
 
 } // namespace
+
+// Routing rebuilds hand a module's MIDI switch, channel and note range to its
+// plug-in while blocks pass notes through the plug-in's MIDI processor: the
+// blocks read each field whole (ThreadSanitizer checks it) and the last
+// rebuild's filter holds.
+TEST(NModularThreads, RoutingRebuildsHandTheMIDIFilterOverBesideBlocksNotes) {
+  TestModularHost host;
+  RecordingTypes types;
+  host.SetUp();
+  Module& module = host.Place(types.one, 0, 0);
+  host.UpdateRouting();
+  NAudioPlugin& plugin = *module.plugin;
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
+  std::thread rebuilder([&] {
+    const int32_t blocksBefore = blocks.load();
+    int32_t step = 0;
+    const auto rebuild = [&] {
+      module.enableMIDIInput = step % 4 != 3;
+      module.midiChannel = step % 3;
+      module.noteMin = step % 2 == 0 ? 0 : 60;
+      module.noteMax = step % 2 == 0 ? 127 : 72;
+      host.UpdateRouting();
+      ++step;
+    };
+    while (step < 200)
+      rebuild();
+    WaitUntil([&] {
+      rebuild();
+      return blocks.load() >= blocksBefore + 100;
+    });
+    done.store(true);
+  });
+  while (!done.load()) {
+    const int32_t k = blocks.load();
+    NMIDINoteEvent note =
+        MakeNoteEvent(0, 0.0, k % 3, 59 + k % 3, k % 2 == 0 ? kMIDINoteOn : kMIDINoteOff, 0.5);
+    plugin.GetMIDIProcessor().ProcessNotePerform(note, true);
+    ++blocks;
+  }
+  rebuilder.join();
+  module.enableMIDIInput = 1;
+  module.midiChannel = 1;
+  module.noteMin = 60;
+  module.noteMax = 72;
+  host.UpdateRouting();
+  plugin.ResetAll();
+  for (int32_t note : {59, 60, 72, 73}) {
+    NMIDINoteEvent on = MakeNoteEvent(0, 0.0, 0, note, kMIDINoteOn, 0.5);
+    plugin.GetMIDIProcessor().ProcessNotePerform(on, true);
+  }
+  EXPECT_EQ(plugin.totalActive, 2);
+  EXPECT_EQ(plugin.active[0][60] + plugin.active[0][72], 2);
+  NMIDINoteEvent otherChannel = MakeNoteEvent(0, 0.0, 1, 64, kMIDINoteOn, 0.5);
+  plugin.GetMIDIProcessor().ProcessNotePerform(otherChannel, true);
+  EXPECT_EQ(plugin.totalActive, 2);
+}

@@ -105,6 +105,27 @@ TEST(NModuleMBTest, TemporaryGainCompensationIsTheMeanRatio) {
   variant.SetParent(nullptr);
 }
 
+// The family's spectral dynamics product shows its own name on the variant
+// it is built on, whatever the letter case it is described with; any other
+// description keeps the variant's name. Only the display name changes.
+TEST(NModuleMBTest, DynamicsVariantShowsTheSpectralProductsNameAsItsDisplayName) {
+  struct Case {
+    const char* description;
+    const char* shown;
+  } cases[] = {{"Spectral Dynamics", "Spectral Dynamics"},
+               {"spectral DYNAMICS", "Spectral Dynamics"},
+               {"Spectral Dynamics 2", "Multiband Dynamics"},
+               {"", "Multiband Dynamics"}};
+  for (const Case& c : cases) {
+    DynamicsModuleMB variant{NPluginDescription{nullptr, NString::FromAnsi(c.description), {}}};
+    EXPECT_EQ(Printable(variant.GetName()), c.shown) << c.description;
+    EXPECT_EQ(Printable(variant.GetPluginName()), "Multiband Dynamics") << c.description;
+    EXPECT_EQ(Printable(variant.GetProductName()), "Multiband Dynamics") << c.description;
+  }
+  SaturatorModuleMB other{NPluginDescription{nullptr, NString("Spectral Dynamics"), {}}};
+  EXPECT_EQ(Printable(other.GetName()), "Multiband Saturator");
+}
+
 TEST(NModuleMBTest, RatioVariantHasTwoBusesEachWayAndNoOversampling) {
   FakeModularParent parent;
   RatioModuleMB variant{NPluginDescription{}};

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -572,6 +573,59 @@ TEST(NDynamicsProcessor, TheFirstBlockAfterSetUpAllocatesNothing) {
                 0);
       ASSERT_EQ(rig.engine.sideChain.SideChainEqEnabled,
                 rig.states[1]->sideChain.equalizer != nullptr);
+    }
+}
+
+// Driven as its owners drive it, with the side-chain equaliser's six bands
+// on: the engine set up for blocks above the stack's work arrays, the
+// channels sized, each reset and set up, then one block of the announced
+// length on a thread that never ran one (a host's audio thread is not its
+// set-up thread), in series and in both parallel modes, with a design handed
+// over and not yet taken as well.
+TEST(NDynamicsProcessor, OwnersSetUpLeavesTheFirstBlockOnAnAudioThreadNothingToAllocate) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  constexpr int32_t kAnnounced = 4096;
+  for (int32_t mode : {0, 1, 2})
+    for (bool handedOver : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " design handed over " << handedOver);
+      NDynamicsSettings settings;
+      settings.SetDefaults();
+      settings.sampleRate = kRate;
+      SetCurve(settings.transferCurve, kLimit);
+      NDynamicsProcessor engine;
+      engine.maxBlockLength = kAnnounced;
+      engine.keepEnvelope = engine.keepGain = true;
+      engine.ResetSideChain(nullptr);
+      engine.sideChain.SideChainEqEnabled = true;
+      engine.sideChain.ThreePhaseFiltering = true;
+      NSideChainEqualizer& equalizer = engine.sideChain.equalizer;
+      equalizer.parallel = mode != 0;
+      equalizer.combinationMode = mode;
+      NEqBandList& bands = equalizer.GetBands();
+      ASSERT_EQ(bands.Count(), 6);
+      for (int32_t i = 0; i < bands.Count(); ++i)
+        bands[i].enabled = true;
+      engine.SetSideChainSampleRate(kRate);
+      engine.Setup(settings);
+      engine.channels.SetCount(2);
+      Channel* states[2] = {&engine.channels[0], &engine.channels[1]};
+      for (Channel* state : states) {
+        engine.ResetChannel(*state);
+        engine.SetupChannel(*state);
+      }
+      if (handedOver) equalizer.PrepareDesign();
+      Block x = Noise(2, kAnnounced, 9);
+      float* buffers[2] = {x[0].data(), x[1].data()};
+      int64_t allocations = -1;
+      std::thread audio([&] {
+        allocations = allocationtest::AllocationsDuring([&] {
+          engine.Process(buffers, buffers, nullptr, kAnnounced, 2, states, false);
+          engine.ProcessSilence(kAnnounced, 2, states);
+        });
+      });
+      audio.join();
+      EXPECT_EQ(allocations, 0);
+      EXPECT_EQ(equalizer.cascadeCount, 6);
     }
 }
 

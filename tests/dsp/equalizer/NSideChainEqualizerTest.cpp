@@ -438,6 +438,48 @@ TEST(NSideChainEqualizer, AHandedOverDesignIsPlayedFromTheNextBlockStart) {
   EXPECT_EQ(e.eq.cascadeCount, 2 * kLongestBand);
 }
 
+// A load that raises the band count (a points layer's) rebuilds under the
+// owner's lock: the states reserved for six bands are sized there for the
+// new count, so the blocks after it allocate nothing. A state destroyed
+// first has left the list, and one that outlives the equaliser is off it.
+TEST(NSideChainEqualizer, ARebuildWithMoreBandsSizesTheReservedStates) {
+  NEqualizer::ChannelState outliving;
+  Equalizer e(6);
+  e.eq.Update();
+  NEqualizer::ChannelState state;
+  auto destroyed = std::make_unique<NEqualizer::ChannelState>();
+  for (NEqualizer::ChannelState* reserved : {&outliving, &state, destroyed.get()})
+    ASSERT_TRUE(e.eq.ReserveState(*reserved));
+  destroyed.reset();
+  const int32_t reservedFor = state.sections.Count();
+
+  constexpr int32_t kLoadedBands = 9;
+  e.eq.SetBandCount(kLoadedBands);
+  e.eq.UpdateBands(false);
+  for (int32_t i = 0; i < kLoadedBands; ++i) {
+    e.Band(i).enabled = true;
+    e.Band(i).type = kLowPass;
+    e.Band(i).order = EqBand::kHarmonicItems;
+    for (bool& item : e.Band(i).harmonics)
+      item = true;
+  }
+  e.eq.Update();
+  ASSERT_EQ(e.eq.cascadeCount, e.eq.MostSections());
+  ASSERT_GT(e.eq.cascadeCount, reservedFor);
+  const std::vector<float> in = dsptest::Noise(64, 8);
+  std::vector<float> out(in.size());
+  const int64_t allocations = allocationtest::AllocationsDuring([&] {
+    for (NEqualizer::ChannelState* played : {&state, &outliving}) {
+      e.eq.TakeDesign();
+      e.eq.Process(0, *played, in.data(), out.data(), static_cast<int32_t>(in.size()));
+    }
+  });
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_EQ(state.sectionCount, e.eq.cascadeCount);
+}
+
 // A builder on another thread hands designs over while the blocks take and
 // play them: each block plays one whole design (ThreadSanitizer checks the
 // hand-over) and allocates nothing.

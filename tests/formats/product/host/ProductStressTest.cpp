@@ -2,8 +2,9 @@
 // reaches it at once: blocks of 1 to 4096 samples with host automation on
 // the audio thread, while the UI thread moves every public parameter (the
 // crossover, the switches that rebuild the routing and the band bypasses
-// among them), switches a side-chain equaliser's bands and loads states and
-// presets, and a host thread of its own saves the state; on a
+// among them), switches a side-chain equaliser's bands, loads states and
+// presets and loads that equaliser's graph with more bands than it started
+// with, and a host thread of its own saves the state; on a
 // definition with MIDI on, bursts of notes ride on the blocks and every one
 // reaches the plug-in's MIDI receivers. The blocks allocate nothing and stay finite, and no
 // note is lost; the debug builds' audio-thread
@@ -24,6 +25,9 @@
 #include "ProductHostSupport.h"
 #include "ProductMIDISupport.h"
 #include "ProductVst3Support.h"
+#include "dsp/equalizer/EqBand.h"
+#include "editors/eq/EqPointsLayer.h"
+#include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
 #include "midi/NMIDIProcessorBase.h"
 #include "modular/NAudioPluginModular.h"
@@ -135,6 +139,21 @@ NAudioPlugin* FindStressModule(NAudioPlugin& product) {
   return plugin;
 }
 
+// An equaliser graph's points-layer state of more bands than the side-chain
+// equaliser's six, each of the most sections a band builds.
+void WriteMoreBandsThanSix(NXmlElement& state) {
+  constexpr int32_t kBands = 8;
+  for (int32_t i = 0; i < kBands; ++i) {
+    EqBand band;
+    band.x = 1.5 + 2.5 * i / kBands; // log10 of Hz
+    band.type = static_cast<int32_t>(EqualizerBandType::LowPass);
+    band.order = EqBand::kHarmonicItems;
+    for (bool& item : band.harmonics)
+      item = true;
+    band.Store(NStoreContext(NStoreContext::kWrite, &state.AddSubItem(NString("point"))));
+  }
+}
+
 // The registry indices of the side-chain equaliser's "Enable" switches.
 std::vector<int32_t> SideChainBandSwitches(NAudioPlugin& product) {
   std::vector<int32_t> indices;
@@ -165,12 +184,18 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
     ASSERT_GE(index, 0);
   FakeStream defaultState;
   ASSERT_EQ(product.component->getState(&defaultState), kResultOk);
+  // The equaliser's graph, as an editor that shows it loads its points.
+  EqBandPointsLayer graphPoints;
+  graphPoints.AttachEqualizer(dynamics->GetEngine().sideChain.equalizer);
+  NXmlElement moreBands(NString("graph0"));
+  WriteMoreBandsThanSix(moreBands);
 
   std::vector<uint8_t> savedState = defaultState.bytes;
   std::atomic<bool> done{false};
   std::atomic<int32_t> stateLoads{0};
   std::atomic<int32_t> presetLoads{0};
   std::atomic<int32_t> hostSaves{0};
+  std::atomic<int32_t> graphLoads{0};
   int64_t blocks = 0;
   int64_t notesSent = 0;
   int64_t allocations = 0;
@@ -196,6 +221,9 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
         state.bytes = round % 32 == 5 ? defaultState.bytes : savedState;
         EXPECT_EQ(product.component->setState(&state), kResultOk);
         ++stateLoads;
+      } else if (round % 16 == 9) {
+        graphPoints.LoadState(moreBands);
+        ++graphLoads;
       } else if (round % 16 == 13) {
         NXmlElement preset;
         presets.StorePresetDocument(preset, NString());
@@ -219,7 +247,8 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
     const auto running = [&] {
       const auto elapsed = std::chrono::steady_clock::now() - begin;
       const bool progressed = blocks >= kLeastBlocks && stateLoads.load() >= kLeastLoads &&
-                              presetLoads.load() >= kLeastLoads && hostSaves.load() >= kLeastLoads;
+                              presetLoads.load() >= kLeastLoads &&
+                              hostSaves.load() >= kLeastLoads && graphLoads.load() >= kLeastLoads;
       return elapsed < kRunLimit && (elapsed < kRunTime || !progressed);
     };
     for (int64_t start = 0; running(); ++blocks) {
@@ -257,6 +286,7 @@ TEST_F(ProductStressTest, BlocksOfEveryLengthWhileOtherThreadsChangeEverything) 
   EXPECT_GE(stateLoads.load(), kLeastLoads);
   EXPECT_GE(presetLoads.load(), kLeastLoads);
   EXPECT_GE(hostSaves.load(), kLeastLoads);
+  EXPECT_GE(graphLoads.load(), kLeastLoads);
   if (allocationtest::CountsEveryBlock()) {
     EXPECT_EQ(allocations, 0);
   }
