@@ -11,6 +11,7 @@
 #include "TestText.h"
 #include "controls/standard/NButton.h"
 #include "controls/standard/NKnob.h"
+#include "core/containers/NRandomState.h"
 #include "editors/graph/NGraphEditor.h"
 #include "editors/signal/NSignalGeneratorEditorCreators.h"
 #include "io/store/NStoreContext.h"
@@ -336,6 +337,8 @@ TEST_F(SignalGeneratorEditorTest, ResetGivesTheDocumentedDepths) {
 }
 
 TEST_F(SignalGeneratorEditorTest, RandomizeInHarmonicsModeDrawsNewHarmonics) {
+  // A few seeds of the clock draw the harmonics the generator already has.
+  NRandomState::Seed(0x5EED);
   NSignalGeneratorEditor& editor = MakeEditor();
   NSignalGenerator& generator = editor.GetGenerator();
   Change(Child(editor, "ModeHarmonics"));
