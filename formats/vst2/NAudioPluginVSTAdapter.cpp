@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "core/containers/NBuffer.h"
-#include "core/threads/NEntryGuard.h"
 #include "core/containers/NException.h"
 #include "core/module/NSystemMessageBox.h"
+#include "core/threads/NEntryGuard.h"
 #include "core/threads/NTriedLock.h"
 #include "platform/ui/NTimerService.h"
-#include "plugin/object/NAudioPlugin.h"
 #include "plugin/channels/NPluginProcessState.h"
+#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 
@@ -333,6 +333,11 @@ bool NAudioPluginVSTAdapter::getProductString(char* text) {
 bool NAudioPluginVSTAdapter::getVendorString(char* text) {
   CopyText(NString(kVendorName), text, kVendorBound);
   return true;
+}
+
+int32_t NAudioPluginVSTAdapter::getTailSize() {
+  NAudioPlugin* plugin = GetPlugin();
+  return std::max(plugin ? plugin->GetTailLength() : 0, 1);
 }
 
 int32_t NAudioPluginVSTAdapter::canDo(char* text) {
