@@ -122,6 +122,12 @@ public:
   // locks), for a caller that goes on beside arriving blocks.
   void LoadPresetValue(NXmlElement& element, double* values, bool inPresets,
                        bool byNextBlock = false);
+  // An update left to the next block (a load by the blocks, or a drive that
+  // met a busy lock) has not run yet. Any thread.
+  bool IsBlockUpdatePending() const noexcept { return mRetryPending.load(); }
+  // Runs that update on this thread, for when no block comes to run it. Not
+  // the audio thread.
+  void CompleteBlockUpdate();
 
   bool AddDependent(int32_t index);
   void RemoveDependent(int32_t index);

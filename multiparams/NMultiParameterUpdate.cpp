@@ -451,6 +451,10 @@ void NMultiParameter::LoadPresetValue(NXmlElement& element, double* values, bool
     RunUpdate(false, true);
 }
 
+void NMultiParameter::CompleteBlockUpdate() {
+  if (mRetryPending.exchange(false)) RunUpdate(false, true);
+}
+
 void NMultiParameter::RequestBlockUpdate() noexcept {
   if (mMode != kSwitch && mMode != kTrigger) mSmoothedValue = mValue.Processing();
   mRetryPending.store(true);

@@ -1,6 +1,8 @@
 // NModularTemplatePlugin: the preset folders, the preset documents and the
 // ".preset" files of the preset systems, and stepping through them.
 
+#include <algorithm>
+
 #include "core/containers/NException.h"
 #include "core/module/NSpecialFolder.h"
 #include "core/threads/NScopedLock.h"
@@ -208,12 +210,44 @@ void NModularTemplatePlugin::ApplyPresetDocument(NXmlElement& root, const NStrin
     }
     if (Config().resetOnPreset) SetupAndReportLatency();
   }
-  SendAllAutomation();
+  // The targets take the new values at the next block: the host hears of
+  // them from the tick after it.
+  if (byBlocks)
+    mPresetReportDue.store(true);
+  else
+    SendAllAutomation();
   if (GetParent() == nullptr)
     if (NAudioPluginInterface* host = GetInterface()) host->NotifyPresetChanged();
 }
 
+void NModularTemplatePlugin::RunMainThreadTasks() {
+  NModularSubPlugin::RunMainThreadTasks();
+  ReportPresetValues();
+}
+
+void NModularTemplatePlugin::CompletePresetDrives() {
+  if (AreBlocksArriving()) return;
+  // No block runs now, so holding the processing lock lets none pass; the
+  // drives take the parameter lock after it, as a state load does.
+  NScopedLock processing(GetProcessingLock(), true, true);
+  for (const auto& multi : GetMultiParameters())
+    static_cast<NMultiParameter&>(*multi).CompleteBlockUpdate();
+}
+
+void NModularTemplatePlugin::ReportPresetValues() {
+  if (!mPresetReportDue.load()) return;
+  CompletePresetDrives();
+  const auto& multis = GetMultiParameters();
+  if (std::any_of(multis.begin(), multis.end(), [](const auto& multi) {
+        return static_cast<const NMultiParameter&>(*multi).IsBlockUpdatePending();
+      }))
+    return; // a later tick, after the block
+  mPresetReportDue.store(false);
+  SendAllAutomation();
+}
+
 void NModularTemplatePlugin::StorePresetDocument(NXmlElement& root, const NString& id) {
+  CompletePresetDrives();
   // The preset systems' lists and the modules they name hold still.
   NScopedLock registry(GetRegistryLock(), true, false);
   NPluginDefinition& definition = Definition();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 
@@ -16,9 +17,12 @@
 #include "core/threads/NSRWLock.h"
 #include "io/xml/NXmlElement.h"
 #include "modular/NAudioPluginModular.h"
+#include "modular/product/CreatePlugin.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "multiparams/NParameterLink.h"
+#include "platform/os/NMillisecondClock.h"
+#include "plugin/FakeHostInterface.h"
 
 namespace productpresettest {
 
@@ -113,3 +117,93 @@ TEST(ProductPresetChange, BlocksBesideAPresetChangePlayProcessedAndTheNewSetting
 }
 
 } // namespace productpresettest
+
+namespace productpresetreporttest {
+
+constexpr int32_t kRate = 48000;
+constexpr int32_t kBlock = 64;
+
+std::atomic<uint32_t> gClockOffset{0};
+uint32_t ShiftedClock() {
+  ReplaceMillisecondClock(nullptr);
+  const uint32_t now = GetMillisecondTime();
+  ReplaceMillisecondClock(&ShiftedClock);
+  return now + gClockOffset.load();
+}
+
+// The product behind a host, its blocks run on a thread of their own.
+struct Hosted {
+  Hosted() {
+    NMultiParameter::InstallCreator();
+    host.AttachPlugin(CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()}),
+                      NString("VST"));
+    plugin = host.GetPlugin();
+    plugin->SetHostChannelCount(2);
+    plugin->SetProcessingChannelCount(2);
+    plugin->SetSampleRate(kRate);
+    plugin->SetRequestedMaxBlockLength(kBlock);
+    plugin->SetHostMaxBlockLength(kBlock);
+    plugin->Setup();
+  }
+  void RunBlocks(int32_t count) {
+    std::thread audio([&] {
+      producttest::BlockBuffers buffers(std::max(plugin->GetChannelStride(), 2), kBlock, 0.25f);
+      for (int32_t i = 0; i < count; ++i)
+        plugin->ProcessBlock(buffers.inputs.data(), buffers.outputs.data(), kBlock, nullptr);
+    });
+    audio.join();
+  }
+  // The value last sent to the host for index, NaN for none.
+  double LastSent(int32_t index) const {
+    double value = std::nan("");
+    for (const auto& call : host.Calls())
+      if ((call.kind == FakeHostInterface::Kind::PerformEditDirect ||
+           call.kind == FakeHostInterface::Kind::PerformEdit) &&
+          call.index == index)
+        value = call.value;
+    return value;
+  }
+  FakeHostInterface host;
+  NAudioPlugin* plugin = nullptr;
+};
+
+// The host hears the preset's values once the blocks drove them; blocks
+// that stop right after the apply leave the drives to the tick or a save.
+TEST(ProductPresetChange, TheHostHearsTheDrivenValuesWhetherBlocksGoOnOrStop) {
+  ReplaceMillisecondClock(&ShiftedClock);
+  Hosted hosted;
+  NAudioPlugin& plugin = *hosted.plugin;
+  auto& presets = dynamic_cast<NModularTemplatePlugin&>(plugin);
+  NXmlElement before(NString("preset")), after(NString("preset"));
+  presets.StorePresetDocument(before, NString());
+  presets.StorePresetDocument(after, NString());
+  after.SetAttribute(NXmlKey("1"), NVariant(0.9));
+  auto& input = static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[0]);
+  NParameterBase& target = *input.GetLinks().front()->GetTarget();
+  const int32_t hostIndex = plugin.GetParameterIndex(&input.GetHostParameter());
+  ASSERT_GE(hostIndex, 0);
+  ASSERT_LT(hostIndex, plugin.GetHostParameterCount());
+  const double targetBefore = target.GetNormalized();
+
+  for (const bool blocksGoOn : {true, false}) {
+    SCOPED_TRACE(blocksGoOn ? "blocks go on" : "blocks stop");
+    const double was = target.GetNormalized();
+    hosted.RunBlocks(8);
+    hosted.host.Clear();
+    presets.ApplyPresetDocument(blocksGoOn ? after : before, NString());
+    if (blocksGoOn) {
+      hosted.RunBlocks(2);
+    } else {
+      gClockOffset += 5000; // no block for longer than blocks are said to arrive
+      NXmlElement saved(NString("preset"));
+      presets.StorePresetDocument(saved, NString());
+    }
+    hosted.host.Idle();
+    EXPECT_NE(target.GetNormalized(), was);
+    EXPECT_EQ(hosted.LastSent(hostIndex), input.GetHostParameter().GetNormalized());
+  }
+  EXPECT_NEAR(target.GetNormalized(), targetBefore, 1e-9);
+  ReplaceMillisecondClock(nullptr);
+}
+
+} // namespace productpresetreporttest
