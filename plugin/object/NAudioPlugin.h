@@ -11,42 +11,42 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
-#include "core/containers/NStringArray.h"
-#include "core/memory/NRebuildSlot.h"
 #include "core/threads/NCriticalSection.h"
+#include "core/memory/NRebuildSlot.h"
 #include "core/threads/NSRWLock.h"
+#include "core/containers/NStringArray.h"
 #include "dsp/buffers/NDelayLine.h"
 #include "dsp/dynamics/NAutoGain.h"
 #include "dsp/filters/NOversampler.h"
 #include "midi/NMIDINoteEvent.h"
 #include "params/kinds/NBoolParameter.h"
-#include "params/modulation/NParameterModulation.h"
 #include "params/parameters/NParameterList.h"
-#include "plugin/automation/NParameterChangeData.h"
+#include "params/modulation/NParameterModulation.h"
+#include "plugin/object/NAudioPluginBase.h"
 #include "plugin/channels/NBlockBuffer.h"
 #include "plugin/channels/NChannelBuffers.h"
 #include "plugin/channels/NLatencyLines.h"
+#include "plugin/registry/NMultiParameterNumbering.h"
+#include "plugin/automation/NParameterChangeData.h"
+#include "plugin/state/NPhaseSyncState.h"
+#include "plugin/object/NPluginConfig.h"
+#include "plugin/object/NPluginDefinitionBase.h"
+#include "plugin/object/NPluginEditorSupport.h"
+#include "plugin/registry/NPluginFeedbackChannels.h"
+#include "plugin/object/NPluginGlobalOptions.h"
+#include "plugin/registry/NPluginModulatorList.h"
 #include "plugin/channels/NPluginProcessState.h"
+#include "plugin/object/NPluginSleepPermissions.h"
+#include "plugin/object/NProductShapeOptions.h"
 #include "plugin/channels/NStageBuffers.h"
 #include "plugin/channels/NSurroundConfiguration.h"
 #include "plugin/children/NPluginChildCreators.h"
 #include "plugin/children/NPluginEditorWindow.h"
-#include "plugin/object/NAudioPluginBase.h"
-#include "plugin/object/NPluginConfig.h"
-#include "plugin/object/NPluginDefinitionBase.h"
-#include "plugin/object/NPluginEditorSupport.h"
-#include "plugin/object/NPluginGlobalOptions.h"
-#include "plugin/object/NPluginSleepPermissions.h"
-#include "plugin/object/NProductShapeOptions.h"
-#include "plugin/registry/NMultiParameterNumbering.h"
-#include "plugin/registry/NPluginFeedbackChannels.h"
-#include "plugin/registry/NPluginModulatorList.h"
-#include "plugin/state/NPhaseSyncState.h"
 
 class NControl;
 class NModule;
@@ -984,14 +984,10 @@ public:
   // load). notify: OnSettingsChanged after a load. A failure inside a load
   // is dropped, so a load raises only before it applied anything; a save
   // raises what its Store raised. The locks are free again either way.
-  // ownBlockLocks: a load in a modular host takes this plug-in's processing
-  // and parameter locks instead of the root's, so the root's blocks go on
-  // (and this plug-in passes the blocks that meet the load).
-  void StoreLock(const NStoreContext& context, bool fromHost, bool notify,
-                 bool ownBlockLocks = false);
+  void StoreLock(const NStoreContext& context, bool fromHost, bool notify);
   // The driver for a plug-in stored in an element of its container's
   // document; the container's preset mark holds only with the nested mark.
-  void StoreNested(const NStoreContext& context, bool ownBlockLocks = false);
+  void StoreNested(const NStoreContext& context);
   // What the last load of this plug-in tree could not read (a module left
   // out, a block that did not parse) and the title of its first entry, kept
   // for the editor to show until the top plug-in's next load; empty after a
@@ -1029,9 +1025,7 @@ public:
 
 private:
   void StorePass(NAudioPlugin& owner, const NStoreContext& context);
-  // blockOwner: whose processing and parameter locks the load holds.
-  void LoadPass(NAudioPlugin& owner, NAudioPlugin& blockOwner, const NStoreContext& context,
-                bool fromHost, bool notify);
+  void LoadPass(NAudioPlugin& owner, const NStoreContext& context, bool fromHost, bool notify);
   void ApplyLoad(const NStoreContext& context, bool fromHost, bool notify, bool& undoRaised);
   void HoldParameterLocks(bool begin);
   bool NotifiesAfterLoad();

@@ -16,7 +16,6 @@
 #include "core/threads/NLockable.h"
 #include "core/threads/NSRWLock.h"
 #include "io/xml/NXmlElement.h"
-#include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "multiparams/NMultiParameter.h"
@@ -68,9 +67,6 @@ TEST(ProductPresetChange, BlocksBesideAPresetChangePlayProcessedAndTheNewSetting
   presets.StorePresetDocument(after, NString());
   after.SetAttribute(NXmlKey("1"), NVariant(0.9));
   after.SetAttribute(NXmlKey("46"), NVariant(0.3));
-  auto& modular = dynamic_cast<NAudioPluginModular&>(*plugin);
-  NAudioPlugin& switched = *modular.FindModule(NString("ms1")).plugin;
-  const int32_t modeBefore = switched.GetChannelMode();
   auto& input = static_cast<NMultiParameter&>(*plugin->GetMultiParameters()[0]);
   ASSERT_FALSE(input.GetLinks().empty());
   NParameterBase& target = *input.GetLinks().front()->GetTarget();
@@ -102,18 +98,11 @@ TEST(ProductPresetChange, BlocksBesideAPresetChangePlayProcessedAndTheNewSetting
   presets.ApplyPresetDocument(after, NString());
   const int64_t applied = blocks.load();
   WaitUntil([&] { return blocks.load() >= applied + 4; });
-  // The bank "Mode LRMS 1" switched loads at the main-thread tick.
-  processing.watched = parameter.watched = std::this_thread::get_id();
-  plugin->RunMainThreadTasks();
-  processing.watched = parameter.watched = std::thread::id();
-  const int64_t ticked = blocks.load();
-  WaitUntil([&] { return blocks.load() >= ticked + 4; });
   running = false;
   audio.join();
 
   EXPECT_EQ(dryBlocks.load(), 0);
   EXPECT_NE(target.GetNormalized(), targetBefore);
-  EXPECT_NE(switched.GetChannelMode(), modeBefore);
 }
 
 } // namespace productpresettest
