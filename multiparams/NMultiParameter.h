@@ -24,12 +24,12 @@
 #include "multiparams/NParameterLinkOwner.h"
 #include "multiparams/NValueTemplate.h"
 #include "params/kinds/NBoolParameter.h"
-#include "params/values/NCaptionListValue.h"
 #include "params/kinds/NMultiParameterBoundValue.h"
 #include "params/kinds/NParameterDouble.h"
 #include "params/kinds/NParameterIntMinText.h"
-#include "plugin/object/NAudioPlugin.h"
+#include "params/values/NCaptionListValue.h"
 #include "plugin/children/NPluginLinkOwner.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "text/strings/NString.h"
 
 class NParameterLink;
@@ -118,7 +118,16 @@ public:
   void Randomize(bool variation);
   // The value in a preset-tree element under Index + 1.
   void StorePresetValue(NXmlElement& element, bool inPresets) const;
-  void LoadPresetValue(NXmlElement& element, double* values, bool inPresets);
+  // byNextBlock leaves the links' update to the next block (only trying its
+  // locks), for a caller that goes on beside arriving blocks.
+  void LoadPresetValue(NXmlElement& element, double* values, bool inPresets,
+                       bool byNextBlock = false);
+  // An update left to the next block (a load by the blocks, or a drive that
+  // met a busy lock) has not run yet. Any thread.
+  bool IsBlockUpdatePending() const noexcept { return mRetryPending.load(); }
+  // Runs that update on this thread, for when no block comes to run it. Not
+  // the audio thread.
+  void CompleteBlockUpdate();
 
   bool AddDependent(int32_t index);
   void RemoveDependent(int32_t index);
@@ -275,6 +284,8 @@ public:
 
 private:
   struct Busy;
+  // Leaves the update to the next block's steps, unsmoothed. Any thread.
+  void RequestBlockUpdate() noexcept;
   // The steps of an update that holds the busy flag.
   bool UpdateBody(bool signal, bool immediate);
   double SelectInput(bool immediate);

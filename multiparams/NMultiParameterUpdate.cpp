@@ -434,7 +434,8 @@ void NMultiParameter::StorePresetValue(NXmlElement& element, bool inPresets) con
                        NVariant(NString::FromDouble(mValue.GetNormalized(), 10)));
 }
 
-void NMultiParameter::LoadPresetValue(NXmlElement& element, double* values, bool inPresets) {
+void NMultiParameter::LoadPresetValue(NXmlElement& element, double* values, bool inPresets,
+                                      bool byNextBlock) {
   if (mLockFlag && *mLockFlag != 0) return;
   if (!(inPresets ? mStorableInPresets : mStorable)) return;
   if (element.HasAttribute(NString::FromInt(int64_t{mIndex} + 1, 10, 0, ' '))) {
@@ -443,7 +444,21 @@ void NMultiParameter::LoadPresetValue(NXmlElement& element, double* values, bool
     SetValueAndProcessing(mValue.GetValue().GetDefault());
   }
   if (values) values[mIndex] = mValue.GetNormalized();
-  if (!IsRandomTrigger()) RunUpdate(false, true);
+  if (IsRandomTrigger()) return;
+  if (byNextBlock)
+    RequestBlockUpdate();
+  else
+    RunUpdate(false, true);
+}
+
+void NMultiParameter::CompleteBlockUpdate() {
+  if (mRetryPending.exchange(false)) RunUpdate(false, true);
+}
+
+void NMultiParameter::RequestBlockUpdate() noexcept {
+  if (mMode != kSwitch && mMode != kTrigger) mSmoothedValue = mValue.Processing();
+  mRetryPending.store(true);
+  mPlugin.MarkMultiParameterActivity();
 }
 
 void NMultiParameter::LoadValue(double value) {

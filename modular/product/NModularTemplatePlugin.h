@@ -12,6 +12,7 @@
 // path." before any file is touched. GUI and state threads; never the audio
 // thread.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -45,7 +46,8 @@ public:
   // system's file also sets the declared systems' current folders and names.
   void LoadPresetFile(const NString& id);
   // Applies a preset document (its root marked as a preset) to the system's
-  // multiparameters and modules, then tells the host.
+  // multiparameters and modules, then tells the host: at once, or while
+  // blocks arrive at the first tick after the blocks drove the new values.
   void ApplyPresetDocument(NXmlElement& root, const NString& id);
   // The system's multiparameters and modules into root; for the default
   // system also the declared systems' current folders and names.
@@ -68,18 +70,29 @@ public:
   NPluginPresetsWindow* GetPresetsWindow() const { return mPresetsWindow.get(); }
   // Deletes the presets window with the editor's contents.
   void ClosePresetsWindow() override;
+  // The queued work of the modular host, then the host's report of a preset
+  // the blocks applied. GUI thread (the interface's tick).
+  void RunMainThreadTasks() override;
 
 protected:
   // The user's (shared false) or all users' documents folder.
   virtual NString GetDocumentsFolder(bool shared);
 
 private:
+  // Runs the drives a preset left to the blocks when no blocks arrive to run
+  // them. Not the audio thread.
+  void CompletePresetDrives();
+  // Sends the host the values of a preset the blocks applied, once no
+  // multiparameter waits for a block. GUI thread.
+  void ReportPresetValues();
   // The folder of a system without creating it.
   NString BuildPresetFolder(const NString& id, bool shared);
   void FillNewUserFolder(const NString& id, const NString& folder);
   void ApplyDeclaredSystemNames(NXmlElement& root);
 
   std::unique_ptr<NPluginPresetsWindow> mPresetsWindow;
+  // A preset applied by the blocks still owes the host its values.
+  std::atomic<bool> mPresetReportDue{false};
 };
 
 // folder joined with a subfolder that comes from outside (a state, a preset,

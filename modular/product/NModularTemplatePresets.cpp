@@ -1,9 +1,11 @@
 // NModularTemplatePlugin: the preset folders, the preset documents and the
 // ".preset" files of the preset systems, and stepping through them.
 
+#include <algorithm>
+
 #include "core/containers/NException.h"
-#include "core/threads/NScopedLock.h"
 #include "core/module/NSpecialFolder.h"
+#include "core/threads/NScopedLock.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
 #include "modular/product/NModularTemplatePlugin.h"
@@ -175,21 +177,26 @@ void NModularTemplatePlugin::ApplyPresetDocument(NXmlElement& root, const NStrin
   const int32_t index = definition.FindPresetSystem(id);
   NPluginDefinition::Snapshot& slotValues = definition.GetSnapshot(definition.GetCurrentSlot());
   const int32_t multiCount = static_cast<int32_t>(GetMultiParameters().size());
+  // While blocks arrive, they drive the multiparameters' links, so none of
+  // them meets this thread on a lock and each plays the settings in place so
+  // far; a bank a drive switches there loads at the main-thread tick.
+  const bool byBlocks = !Config().resetOnPreset && AreBlocksArriving();
   const auto loadMulti = [&](int32_t number) {
     if (number < 0 || number >= multiCount) return;
     // A declared system may name a multiparameter the slots do not hold.
     double* values = number < slotValues.Count() ? slotValues.Items() : nullptr;
     static_cast<NMultiParameter&>(*GetMultiParameters()[static_cast<size_t>(number)])
-        .LoadPresetValue(root, values, true);
+        .LoadPresetValue(root, values, true, byBlocks);
   };
   {
-    // Taken in the order every state load takes them, before a
-    // multiparameter's drive takes the parameter lock: a bank it switches
-    // loads under the same locks. The preset systems' lists and the modules
-    // they name hold still meanwhile. With "resetonpreset" the plug-in is set
-    // up again under them.
+    // The preset systems' lists and the modules they name hold still. A
+    // drive made here takes the parameter lock, so the processing lock comes
+    // first, in the order every state load takes them: a bank it switches
+    // loads under the same locks. With "resetonpreset" the plug-in is set up
+    // again under them.
     NScopedLock registry(GetRegistryLock(), true, true);
-    NScopedLock processing(GetProcessingLock(), true, true);
+    NScopedLock processing =
+        NScopedLock::NScopedLockOptional(byBlocks ? nullptr : &GetProcessingLock(), true, true);
     if (index > 0) {
       StoreModuleStates(NStoreContext(0, &root), definition.GetPresetSystemModules(index));
       const auto& numbers = definition.GetPresetSystemMultiParameters(index);
@@ -203,12 +210,44 @@ void NModularTemplatePlugin::ApplyPresetDocument(NXmlElement& root, const NStrin
     }
     if (Config().resetOnPreset) SetupAndReportLatency();
   }
-  SendAllAutomation();
+  // The targets take the new values at the next block: the host hears of
+  // them from the tick after it.
+  if (byBlocks)
+    mPresetReportDue.store(true);
+  else
+    SendAllAutomation();
   if (GetParent() == nullptr)
     if (NAudioPluginInterface* host = GetInterface()) host->NotifyPresetChanged();
 }
 
+void NModularTemplatePlugin::RunMainThreadTasks() {
+  NModularSubPlugin::RunMainThreadTasks();
+  ReportPresetValues();
+}
+
+void NModularTemplatePlugin::CompletePresetDrives() {
+  if (AreBlocksArriving()) return;
+  // No block runs now, so holding the processing lock lets none pass; the
+  // drives take the parameter lock after it, as a state load does.
+  NScopedLock processing(GetProcessingLock(), true, true);
+  for (const auto& multi : GetMultiParameters())
+    static_cast<NMultiParameter&>(*multi).CompleteBlockUpdate();
+}
+
+void NModularTemplatePlugin::ReportPresetValues() {
+  if (!mPresetReportDue.load()) return;
+  CompletePresetDrives();
+  const auto& multis = GetMultiParameters();
+  if (std::any_of(multis.begin(), multis.end(), [](const auto& multi) {
+        return static_cast<const NMultiParameter&>(*multi).IsBlockUpdatePending();
+      }))
+    return; // a later tick, after the block
+  mPresetReportDue.store(false);
+  SendAllAutomation();
+}
+
 void NModularTemplatePlugin::StorePresetDocument(NXmlElement& root, const NString& id) {
+  CompletePresetDrives();
   // The preset systems' lists and the modules they name hold still.
   NScopedLock registry(GetRegistryLock(), true, false);
   NPluginDefinition& definition = Definition();

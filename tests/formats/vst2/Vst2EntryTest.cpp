@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "AllocationCounter.h"
 #include "TestText.h"
@@ -40,6 +41,16 @@ TEST_F(Vst2Test, RecordCarriesTheSheetsValues) {
   EXPECT_EQ(Text(effGetEffectName), "Orvela");
   EXPECT_EQ(Text(effGetProductString), "Orvela");
   EXPECT_EQ(Text(effGetVendorString), "Vantorix");
+}
+
+// A host reads a tail of 0 as unknown and pulls output after the input
+// without end; none is 1.
+TEST_F(Vst2Test, TheTailIsThePluginsAndOneForNone) {
+  for (const auto [tail, answer] : {std::pair{0, 1}, std::pair{4800, 4800}}) {
+    gOptions.tail = tail;
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(Dispatch(effGetTailSize), answer) << tail;
+  }
 }
 
 TEST_F(Vst2Test, HostVersionZeroGetsNoInstanceAndNoPlugin) {

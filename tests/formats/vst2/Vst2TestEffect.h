@@ -17,6 +17,7 @@ struct Vst2TestEffectOptions {
   bool takesMIDI = false;
   bool sendsMIDI = false;
   int32_t latency = 0;
+  int32_t tail = 0;
   const char* programName = "";
   const char* keyName = nullptr; // a name for every key, or none
   bool failInitialize = false;
@@ -64,6 +65,7 @@ public:
   // Records the note at its position in the host's block.
   void ProcessNote(NMIDINoteEvent& event) override;
   int32_t GetInternalLatency() override { return mOptions.latency; }
+  int32_t GetTailLength() override { return mOptions.tail; }
   NString GetProgramName() const override;
   void ProcessUpdate() override {
     mUpdates.fetch_add(1);

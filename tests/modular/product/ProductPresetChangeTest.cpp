@@ -1,0 +1,198 @@
+// Preset changes on the UI thread while the audio thread runs blocks: no
+// block passes the input through dry, and the new settings arrive.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <thread>
+
+#include "ProductTestSupport.h"
+#include "WaitUntil.h"
+#include "core/threads/NLockable.h"
+#include "core/threads/NSRWLock.h"
+#include "io/xml/NXmlElement.h"
+#include "modular/product/CreatePlugin.h"
+#include "modular/product/NModularTemplatePlugin.h"
+#include "multiparams/NMultiParameter.h"
+#include "multiparams/NParameterLink.h"
+#include "platform/os/NMillisecondClock.h"
+#include "plugin/FakeHostInterface.h"
+
+namespace productpresettest {
+
+constexpr int32_t kRate = 48000;
+constexpr int32_t kBlock = 64;
+
+// The product's lock, which makes the thread it watches wait, each time that
+// thread takes it exclusively, until the audio thread has run two blocks: a
+// block surely meets whatever that thread holds then.
+class HookedLock : public NLockable {
+public:
+  bool Acquire(bool wait, bool exclusive, bool busyWait) override {
+    const bool taken = mLock.Acquire(wait, exclusive, busyWait);
+    if (taken && exclusive && std::this_thread::get_id() == watched.load()) {
+      const int64_t seen = blocks->load();
+      WaitUntil([&] { return blocks->load() >= seen + 2; });
+    }
+    return taken;
+  }
+  void Release(bool exclusive) override { mLock.Release(exclusive); }
+
+  std::atomic<std::thread::id> watched{};
+  const std::atomic<int64_t>* blocks = nullptr;
+
+private:
+  NSRWLock mLock;
+};
+
+TEST(ProductPresetChange, BlocksBesideAPresetChangePlayProcessedAndTheNewSettingsArrive) {
+  NMultiParameter::InstallCreator();
+  std::atomic<int64_t> blocks{0};
+  HookedLock processing, parameter;
+  processing.blocks = parameter.blocks = &blocks;
+  std::unique_ptr<NAudioPlugin> plugin = producttest::MakeProduct(kRate, kBlock);
+  plugin->UseLocks(processing, parameter);
+  plugin->Setup();
+  auto& presets = dynamic_cast<NModularTemplatePlugin&>(*plugin);
+  ASSERT_GT(plugin->GetLatency(), 0);
+
+  // "Input" moved, and "Mode LRMS 1" switching its module's bank.
+  NXmlElement before(NString("preset")), after(NString("preset"));
+  presets.StorePresetDocument(before, NString());
+  presets.StorePresetDocument(after, NString());
+  after.SetAttribute(NXmlKey("1"), NVariant(0.9));
+  after.SetAttribute(NXmlKey("46"), NVariant(0.3));
+  auto& input = static_cast<NMultiParameter&>(*plugin->GetMultiParameters()[0]);
+  ASSERT_FALSE(input.GetLinks().empty());
+  NParameterBase& target = *input.GetLinks().front()->GetTarget();
+  const double targetBefore = target.GetNormalized();
+
+  // The dry pass copies the input as it is; the processed signal is delayed
+  // by the latency, so no processed block equals its input.
+  std::atomic<bool> running{true};
+  std::atomic<int64_t> dryBlocks{0};
+  std::thread audio([&] {
+    producttest::BlockBuffers buffers(std::max(plugin->GetChannelStride(), 2), kBlock);
+    for (int64_t phase = 0; running.load();) {
+      for (int32_t i = 0; i < kBlock; ++i, ++phase) {
+        const auto x = static_cast<float>(0.25 + 0.5 * std::sin(0.01 * static_cast<double>(phase)));
+        buffers.in[0][static_cast<size_t>(i)] = x;
+        buffers.in[1][static_cast<size_t>(i)] = -x;
+      }
+      plugin->ProcessBlock(buffers.inputs.data(), buffers.outputs.data(), kBlock, nullptr);
+      if (std::equal(buffers.in[0].begin(), buffers.in[0].end(), buffers.out[0].begin()))
+        dryBlocks.fetch_add(1);
+      blocks.fetch_add(1);
+    }
+  });
+  WaitUntil([&] { return blocks.load() >= 50; });
+  processing.watched = parameter.watched = std::this_thread::get_id();
+  for (int32_t change = 0; change < 4; ++change)
+    presets.ApplyPresetDocument(change % 2 == 0 ? after : before, NString());
+  processing.watched = parameter.watched = std::thread::id();
+  presets.ApplyPresetDocument(after, NString());
+  const int64_t applied = blocks.load();
+  WaitUntil([&] { return blocks.load() >= applied + 4; });
+  running = false;
+  audio.join();
+
+  EXPECT_EQ(dryBlocks.load(), 0);
+  EXPECT_NE(target.GetNormalized(), targetBefore);
+}
+
+} // namespace productpresettest
+
+namespace productpresetreporttest {
+
+constexpr int32_t kRate = 48000;
+constexpr int32_t kBlock = 64;
+
+std::atomic<uint32_t> gClockOffset{0};
+uint32_t ShiftedClock() {
+  ReplaceMillisecondClock(nullptr);
+  const uint32_t now = GetMillisecondTime();
+  ReplaceMillisecondClock(&ShiftedClock);
+  return now + gClockOffset.load();
+}
+
+// The product behind a host, its blocks run on a thread of their own.
+struct Hosted {
+  Hosted() {
+    NMultiParameter::InstallCreator();
+    host.AttachPlugin(CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()}),
+                      NString("VST"));
+    plugin = host.GetPlugin();
+    plugin->SetHostChannelCount(2);
+    plugin->SetProcessingChannelCount(2);
+    plugin->SetSampleRate(kRate);
+    plugin->SetRequestedMaxBlockLength(kBlock);
+    plugin->SetHostMaxBlockLength(kBlock);
+    plugin->Setup();
+  }
+  void RunBlocks(int32_t count) {
+    std::thread audio([&] {
+      producttest::BlockBuffers buffers(std::max(plugin->GetChannelStride(), 2), kBlock, 0.25f);
+      for (int32_t i = 0; i < count; ++i)
+        plugin->ProcessBlock(buffers.inputs.data(), buffers.outputs.data(), kBlock, nullptr);
+    });
+    audio.join();
+  }
+  // The value last sent to the host for index, NaN for none.
+  double LastSent(int32_t index) const {
+    double value = std::nan("");
+    for (const auto& call : host.Calls())
+      if ((call.kind == FakeHostInterface::Kind::PerformEditDirect ||
+           call.kind == FakeHostInterface::Kind::PerformEdit) &&
+          call.index == index)
+        value = call.value;
+    return value;
+  }
+  FakeHostInterface host;
+  NAudioPlugin* plugin = nullptr;
+};
+
+// The host hears the preset's values once the blocks drove them; blocks
+// that stop right after the apply leave the drives to the tick or a save.
+TEST(ProductPresetChange, TheHostHearsTheDrivenValuesWhetherBlocksGoOnOrStop) {
+  ReplaceMillisecondClock(&ShiftedClock);
+  Hosted hosted;
+  NAudioPlugin& plugin = *hosted.plugin;
+  auto& presets = dynamic_cast<NModularTemplatePlugin&>(plugin);
+  NXmlElement before(NString("preset")), after(NString("preset"));
+  presets.StorePresetDocument(before, NString());
+  presets.StorePresetDocument(after, NString());
+  after.SetAttribute(NXmlKey("1"), NVariant(0.9));
+  auto& input = static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[0]);
+  NParameterBase& target = *input.GetLinks().front()->GetTarget();
+  const int32_t hostIndex = plugin.GetParameterIndex(&input.GetHostParameter());
+  ASSERT_GE(hostIndex, 0);
+  ASSERT_LT(hostIndex, plugin.GetHostParameterCount());
+  const double targetBefore = target.GetNormalized();
+
+  for (const bool blocksGoOn : {true, false}) {
+    SCOPED_TRACE(blocksGoOn ? "blocks go on" : "blocks stop");
+    const double was = target.GetNormalized();
+    hosted.RunBlocks(8);
+    hosted.host.Clear();
+    presets.ApplyPresetDocument(blocksGoOn ? after : before, NString());
+    if (blocksGoOn) {
+      hosted.RunBlocks(2);
+    } else {
+      gClockOffset += 5000; // no block for longer than blocks are said to arrive
+      NXmlElement saved(NString("preset"));
+      presets.StorePresetDocument(saved, NString());
+    }
+    hosted.host.Idle();
+    EXPECT_NE(target.GetNormalized(), was);
+    EXPECT_EQ(hosted.LastSent(hostIndex), input.GetHostParameter().GetNormalized());
+  }
+  EXPECT_NEAR(target.GetNormalized(), targetBefore, 1e-9);
+  ReplaceMillisecondClock(nullptr);
+}
+
+} // namespace productpresetreporttest
