@@ -410,8 +410,10 @@ void NMultiParameter::UpdateFromMeter() noexcept {
     if (!expressed) return;
     m = std::clamp(*expressed, 0.0, 1.0);
   }
+  // A reading that stays where it is changes nothing shown.
+  const double before = mValue.Processing();
   SetValueAndProcessing(m);
-  PostValueChange();
+  if (mValue.Processing() != before) PostValueChange();
 }
 
 void NMultiParameter::Randomize(bool variation) {

@@ -55,6 +55,9 @@ public:
     void Paint(NGraphControl& control, NDrawer& drawer) override;
     float GetPeak() const override { return mPeak.load(std::memory_order_relaxed); }
     bool IsActive() const override { return mActive.load(std::memory_order_relaxed); }
+    // Repaints the layer when a frame arrived since the last refresh and
+    // changed what it shows: a curve that stays below the bottom level
+    // (silence after silence) repaints nothing. GUI thread.
     void Refresh() override;
     void OnGraphUpdated(NSpectrumGraph& graph) noexcept override;
     // Whether a frame arrived since the last call. Any thread.
@@ -67,6 +70,8 @@ public:
     std::atomic<float> mPeak{0};
     std::atomic<bool> mActive{false};
     std::atomic<bool> mUpdated{false};
+    std::atomic<bool> mRefreshDue{false};
+    bool mShownSilent = false;
   };
 
   // A layer of the analyzer's display beside its curve layers (the

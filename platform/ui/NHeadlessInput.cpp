@@ -544,6 +544,9 @@ void ForwardBackendMessage(void* context, const NBackendMessage& message) {
   case WM_PAINT:
     InvalidateRect(handle, nullptr, 0);
     return;
+  case WM_SHOWWINDOW:
+    SetNativeViewable(handle, message.wParam != 0);
+    return;
   case WM_SIZE:
     return; // the stand-in window sets the native size
   case WM_DROPFILES: {

@@ -66,12 +66,19 @@ struct NX11Window::Impl {
   POINT dropPosition = {0, 0};
 
   Cursor cursor = 0;
+  // The windows above ours up to the root's child, whose map and unmap
+  // notifications we take (a host hides its own window, not ours), and
+  // whether ours is viewable as the receiver last heard.
+  std::vector<Window> ancestors;
+  bool viewable = false;
 
   // A host may have destroyed our window with its own before this: the
   // errors that earns stay ours.
   ~Impl() {
     if (NIsStaticTeardown()) return;
     NX11ErrorTrap trap(display);
+    for (const Window ancestor : ancestors)
+      XSelectInput(display, ancestor, NoEventMask);
     if (cursor) XFreeCursor(display, cursor);
     FreeImage();
     if (gc) XFreeGC(display, gc);
@@ -125,6 +132,42 @@ struct NX11Window::Impl {
     if (MakeSharedImage(width, height)) return;
     char* memory = static_cast<char*>(std::calloc(size_t(width) * height, 4));
     image = XCreateImage(display, visual, depth, ZPixmap, 0, memory, width, height, 32, width * 4);
+  }
+
+  // Another client's windows: only our own selection on them changes.
+  void WatchAncestors() {
+    NX11ErrorTrap trap(display);
+    for (const Window ancestor : ancestors)
+      XSelectInput(display, ancestor, NoEventMask);
+    ancestors.clear();
+    const Window rootWindow = DefaultRootWindow(display);
+    for (Window at = window;;) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(display, at, &root, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      if (!parent || parent == rootWindow) break;
+      XSelectInput(display, parent, StructureNotifyMask);
+      ancestors.push_back(parent);
+      at = parent;
+    }
+    trap.Sync();
+  }
+
+  // Tells the receiver when the window became viewable or stopped being so
+  // (WM_SHOWWINDOW, wParam 1 shown).
+  void UpdateViewable() {
+    XWindowAttributes attributes = {};
+    const NX11ErrorTrap trap(display);
+    if (!XGetWindowAttributes(display, window, &attributes)) return;
+    const bool now = attributes.map_state == IsViewable;
+    if (now == viewable) return;
+    viewable = now;
+    Send(WM_SHOWWINDOW, now ? 1 : 0, 0, 0);
+  }
+
+  bool Watches(Window id) const {
+    return id == window || std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end();
   }
 
   void Send(UINT message, WPARAM wParam, LPARAM lParam, unsigned int state) {
@@ -264,7 +307,16 @@ struct NX11Window::Impl {
         Send(WM_CHAR, static_cast<unsigned char>(text[0]), 0, event.xkey.state);
       return;
     }
+    case ReparentNotify:
+      WatchAncestors();
+      UpdateViewable();
+      return;
+    case MapNotify:
+    case UnmapNotify:
+      UpdateViewable();
+      return;
     case ConfigureNotify:
+      if (event.xconfigure.window != window) return;
       Send(WM_SIZE, SIZE_RESTORED, MakeLParam(event.xconfigure.width, event.xconfigure.height), 0);
       return;
     case Expose:
@@ -304,6 +356,16 @@ struct NX11Connection::Impl {
     for (NX11Window::Impl* window : windows)
       if (window->window == id) return window;
     return nullptr;
+  }
+  // A host window's structure events reach every window inside it.
+  bool ToAncestorWatchers(XEvent& event) const {
+    bool handled = false;
+    for (NX11Window::Impl* window : windows)
+      if (window->window != event.xany.window && window->Watches(event.xany.window)) {
+        window->Translate(event);
+        handled = true;
+      }
+    return handled;
   }
 };
 
@@ -364,7 +426,7 @@ int32_t NX11Connection::PumpOnce() {
     // Drag sources and selection owners address the window the event names.
     if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))
       window->Translate(event);
-    else if (mImpl->otherEvents)
+    else if (!mImpl->ToAncestorWatchers(event) && mImpl->otherEvents)
       mImpl->otherEvents(mImpl->otherContext, &event);
     ++handled;
   }
@@ -503,6 +565,8 @@ void NX11Window::SetParent(uint64_t hostId) {
   XSelectInput(impl.display, impl.window, EventMaskOf(hostId != 0));
   XReparentWindow(impl.display, impl.window, hostId ? Window(hostId) : root, 0, 0);
   trap.Sync();
+  impl.WatchAncestors();
+  impl.UpdateViewable();
 }
 
 uint64_t NX11Window::GetParentId() const {

@@ -84,6 +84,17 @@ public:
     mWindow = 0;
   }
 
+  // Unmapped and mapped again, as a host hides its window and keeps the
+  // editor inside it.
+  void Hide() {
+    XUnmapWindow(mDisplay, mWindow);
+    XSync(mDisplay, False);
+  }
+  void Show() {
+    XMapWindow(mDisplay, mWindow);
+    XSync(mDisplay, False);
+  }
+
   // A new size, as a host sizes its container for the editor.
   void Resize(int width, int height) {
     XResizeWindow(mDisplay, mWindow, unsigned(width), unsigned(height));
