@@ -24,12 +24,12 @@
 #include "multiparams/NParameterLinkOwner.h"
 #include "multiparams/NValueTemplate.h"
 #include "params/kinds/NBoolParameter.h"
-#include "params/values/NCaptionListValue.h"
 #include "params/kinds/NMultiParameterBoundValue.h"
 #include "params/kinds/NParameterDouble.h"
 #include "params/kinds/NParameterIntMinText.h"
-#include "plugin/object/NAudioPlugin.h"
+#include "params/values/NCaptionListValue.h"
 #include "plugin/children/NPluginLinkOwner.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "text/strings/NString.h"
 
 class NParameterLink;
@@ -114,6 +114,10 @@ public:
   bool PrepareBlock() noexcept override;
   void AdvanceBlock(int32_t samples) noexcept override;
   void UpdateFromMeter() noexcept override;
+  // Holds the parameter lock shared (tried): a block that starts meanwhile
+  // shares the hold, and its own update, which only tries the lock
+  // exclusively, leaves the meter to this one.
+  void FollowMeterWhileIdle() noexcept override;
   // A random value (near the current one with variation), then an update.
   void Randomize(bool variation);
   // The value in a preset-tree element under Index + 1.
@@ -275,6 +279,9 @@ public:
 
 private:
   struct Busy;
+  // The meter's reading from its first enabled link's target, under the
+  // parameter lock.
+  void FollowMeter() noexcept;
   // The steps of an update that holds the busy flag.
   bool UpdateBody(bool signal, bool immediate);
   double SelectInput(bool immediate);

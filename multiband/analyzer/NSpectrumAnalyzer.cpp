@@ -442,6 +442,7 @@ void NSpectrumAnalyzer::FeedGraphLocked(float* const* rows, int32_t count, int32
     set->Feed(index, mono, part, display);
     offset += part;
   }
+  mBlocksFed.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The mono signal "AnalyzerChannelMode" picks: channel 0, channel 1, the
