@@ -42,7 +42,8 @@ public:
   explicit Product(const char* display) {
     setenv("DISPLAY", display, 1);
     mLibrary = dlopen(ORVELA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    const auto entry = mLibrary ? reinterpret_cast<Entry>(dlsym(mLibrary, "VSTPluginMain")) : nullptr;
+    const auto entry =
+        mLibrary ? reinterpret_cast<Entry>(dlsym(mLibrary, "VSTPluginMain")) : nullptr;
     effect = entry ? entry(&EditorHostCallback) : nullptr;
     if (!effect) return;
     Dispatch(effect, effOpen);
@@ -116,7 +117,7 @@ void EditorHiddenPlaying(benchmark::State& state) {
   HostLoop(state, Editor::kHidden);
 }
 
-#define LOOP_CASE(name) \
+#define LOOP_CASE(name)                                                                            \
   BENCHMARK(name)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(4)
 LOOP_CASE(HostLoopAlone);
 LOOP_CASE(EditorOpenIdle);
