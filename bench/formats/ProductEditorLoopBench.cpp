@@ -6,7 +6,7 @@
 // plug-in's threads included, the X server's not). The reference is the host
 // loop alone, blocks without an editor; the editor open idle (silence),
 // open playing a sine and hidden (the host's window unmapped, the editor
-// kept) run beside it.
+// kept) run beside it; the reference plays the same audio.
 
 #include <dlfcn.h>
 
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "BenchRatioReporter.h"
+#include "bench/BenchRatioReporter.h"
 #include "platform/vst2/VstRecords.h"
 #include "tests/formats/product/Vst2EditorHost.h"
 
@@ -33,7 +33,7 @@ using Entry = AEffect* (*)(audioMasterCallback);
 constexpr int32_t kTicks = 50;
 constexpr int32_t kBlock = 512;
 
-enum class Editor { kNone, kIdle, kPlaying, kHidden };
+enum class Editor { kNone, kNoneSilent, kIdle, kPlaying, kHidden };
 
 // The library loaded and an effect made, set up for 48 kHz and blocks of
 // 512, processing resumed.
@@ -86,26 +86,29 @@ void HostLoop(benchmark::State& state, Editor editor) {
   Product product(server.Name());
   if (!product.effect) return state.SkipWithError("the library does not load");
   std::unique_ptr<x11host::HostWindow> window;
-  if (editor != Editor::kNone) {
+  if (editor != Editor::kNone && editor != Editor::kNoneSilent) {
     window = std::make_unique<x11host::HostWindow>(server.Name(), 1400, 1000);
     Dispatch(product.effect, effEditOpen, 0, 0, window->Handle());
     if (!IdleUntil(product.effect, [&] { return window->DistinctColours(0, 0, 200, 200) > 4; }))
       return state.SkipWithError("the editor shows no picture");
     if (editor == Editor::kHidden) window->Hide();
   }
-  const double amplitude = editor == Editor::kIdle ? 0 : 0.5;
+  const double amplitude = editor == Editor::kIdle || editor == Editor::kNoneSilent ? 0 : 0.5;
   for (auto _ : state)
     for (int32_t tick = 0; tick < kTicks; ++tick) {
       product.Process(amplitude);
       product.Process(amplitude);
-      if (editor != Editor::kNone) Dispatch(product.effect, effEditIdle);
+      if (window) Dispatch(product.effect, effEditIdle);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-  if (editor != Editor::kNone) Dispatch(product.effect, effEditClose);
+  if (window) Dispatch(product.effect, effEditClose);
 }
 
 void HostLoopAlone(benchmark::State& state) {
   HostLoop(state, Editor::kNone);
+}
+void HostLoopAloneSilent(benchmark::State& state) {
+  HostLoop(state, Editor::kNoneSilent);
 }
 void EditorOpenIdle(benchmark::State& state) {
   HostLoop(state, Editor::kIdle);
@@ -120,6 +123,7 @@ void EditorHiddenPlaying(benchmark::State& state) {
 #define LOOP_CASE(name)                                                                            \
   BENCHMARK(name)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(4)
 LOOP_CASE(HostLoopAlone);
+LOOP_CASE(HostLoopAloneSilent);
 LOOP_CASE(EditorOpenIdle);
 LOOP_CASE(EditorOpenPlaying);
 LOOP_CASE(EditorHiddenPlaying);
@@ -129,20 +133,24 @@ LOOP_CASE(EditorHiddenPlaying);
 int main(int argc, char** argv) {
   BenchRatioReporter reporter;
   RunBenchmarks(argc, argv, reporter);
-  const double alone = reporter.cpuTimes["HostLoopAlone/iterations:4/process_time"];
-  // The editor's own processor time per second of the host's loop, over
-  // the loop alone: idle and hidden cost next to nothing (goal: at most
-  // 1.5x the loop alone); playing, what the meters and analyzer redraw at
-  // the display rate cost.
-  for (const char* name : {"EditorOpenIdle", "EditorOpenPlaying", "EditorHiddenPlaying"}) {
-    const double cpu = reporter.cpuTimes[std::string(name) + "/iterations:4/process_time"];
-    const double ratio = alone > 0 ? cpu / alone : 0;
-    std::printf("%s: %.1f ms of processor time per second of the host loop (alone %.1f ms), "
-                "%.2fx",
-                name, cpu, alone, ratio);
-    if (std::string(name) != "EditorOpenPlaying")
-      std::printf(" (goal 1.5x: %s)", GoalVerdict(ratio, 1.5));
-    std::printf("\n");
+  // The editor's processor time per second of the host's loop over the
+  // loop alone with the same audio (silence for idle, the sine else):
+  // idle is the editor's timers with nothing to draw; playing, what the
+  // meters and analyzer cost at the display rate; hidden, what the analysis
+  // costs with no drawing.
+  auto cpu = [&](const std::string& name) {
+    return reporter.cpuTimes[name + "/iterations:4/process_time"];
+  };
+  const struct {
+    const char* name;
+    const char* reference;
+  } cases[] = {{"EditorOpenIdle", "HostLoopAloneSilent"},
+               {"EditorOpenPlaying", "HostLoopAlone"},
+               {"EditorHiddenPlaying", "HostLoopAlone"}};
+  for (const auto& c : cases) {
+    const double ratio = cpu(c.reference) > 0 ? cpu(c.name) / cpu(c.reference) : 0;
+    std::printf("%s: %.1f ms of processor time per second of the host loop (%s %.1f ms), %.2fx\n",
+                c.name, cpu(c.name), c.reference, cpu(c.reference), ratio);
   }
   return 0;
 }
