@@ -9,9 +9,9 @@
 #include "editor/dialogs/NMessageBox.h"
 #include "platform/ui/NTimerService.h"
 #include "platform/ui/NWindowBackend.h"
+#include "plugin/children/NPluginChildCreators.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/registry/NAudioPluginInterface.h"
-#include "plugin/children/NPluginChildCreators.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NInputEvent.h"
 #include "windows/NWindowSystem.h"
@@ -64,6 +64,10 @@ bool NAudioPluginWindow::HostDisablesKeyboardInput(const NString& hostName) {
 
 void NAudioPluginWindow::OnPluginUpdate(NEventData& data) {
   (void)data;
+  // A native window the host keeps hidden shows nothing: its analyzers and
+  // displays wait until it is shown again.
+  NWindowSystem* system = NControl::HasNativeWindow ? GetWindowSystem() : nullptr;
+  if (system && !system->IsVisible(this)) return;
   Plugin->ProcessUpdateWithEditor();
 }
 
@@ -186,8 +190,7 @@ uint8_t NAudioPluginWindow::GetModifierKeys() const {
 
 void NAudioPluginWindow::CreateNativeWindow(bool show, bool hidden) {
   CreateEmbeddedWindow(show, hidden);
-  if (NControl::HasNativeWindow && !ScreenClipboard)
-    ScreenClipboard.emplace();
+  if (NControl::HasNativeWindow && !ScreenClipboard) ScreenClipboard.emplace();
 }
 
 void NAudioPluginWindow::DestroyNativeWindow() {

@@ -189,6 +189,17 @@ void NAudioPluginWithFX::HostedPlugin::UpdatePeakMeters(float** channels, uint32
   UpdateDecibelMeter(*host, meters[decibels], 20 * std::log10(std::max(peak, 1e-10)), n);
 }
 
+void NAudioPluginWithFX::HostedPlugin::ReleaseMeters(int32_t n, int32_t milliseconds) noexcept {
+  if (host->HasModuleMeters()) {
+    for (Meter linear : {kIn, kOut, kLevelDetector})
+      ReleasePeakMeter(*host, meters[linear], n);
+    for (Meter decibels : {kInDb, kOutDb})
+      ReleaseDecibelMeter(*host, meters[decibels], n);
+    ReleaseReductionMeter(*host, meters[kGainReduction], n);
+  }
+  plugin->ReleaseMeters(milliseconds);
+}
+
 // -- The host ---------------------------------------------------------------------
 
 NAudioPluginWithFX::NAudioPluginWithFX(const NPluginDescription& description)
@@ -254,6 +265,14 @@ void NAudioPluginWithFX::ProcessUpdate() {
           mHosted[i]->plugin->ProcessUpdate();
       },
       [](NException&) {});
+}
+
+void NAudioPluginWithFX::ReleaseMeters(int32_t milliseconds) noexcept {
+  // The meters fall by the samples of the host's own rate.
+  const auto n = static_cast<int32_t>(std::lround(milliseconds * GetBaseSampleRate() / 1000));
+  if (n <= 0) return;
+  for (const auto& hosted : mHosted)
+    hosted->ReleaseMeters(n, milliseconds);
 }
 
 void NAudioPluginWithFX::ResetArpeggiator() {

@@ -54,6 +54,9 @@ public:
     // Audio thread.
     void UpdateInputMeters(float** channels, uint32_t samples, int32_t channelCount) noexcept;
     void UpdateOutputMeters(float** channels, uint32_t samples, int32_t channelCount) noexcept;
+    // The meters' fall over n samples without blocks, then the plug-in's
+    // own meters'. GUI thread.
+    void ReleaseMeters(int32_t n, int32_t milliseconds) noexcept;
 
     NAudioPluginWithFX* host = nullptr;
     std::unique_ptr<NAudioPlugin> plugin;
@@ -108,6 +111,8 @@ public:
   // Audio thread.
   void UpdateOutputMeterFrom(NAudioPlugin& source, float** channels, int32_t count,
                              int32_t samples) noexcept override;
+  // Every hosted plug-in's meters. GUI thread, under the root's registry lock.
+  void ReleaseMeters(int32_t milliseconds) noexcept override;
 
 protected:
   void SetHideModuleParameters(bool on) { mHideModuleParameters = on; }

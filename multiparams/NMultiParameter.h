@@ -114,6 +114,10 @@ public:
   bool PrepareBlock() noexcept override;
   void AdvanceBlock(int32_t samples) noexcept override;
   void UpdateFromMeter() noexcept override;
+  // Holds the parameter lock shared (tried): a block that starts meanwhile
+  // shares the hold, and its own update, which only tries the lock
+  // exclusively, leaves the meter to this one.
+  void FollowMeterWhileIdle() noexcept override;
   // A random value (near the current one with variation), then an update.
   void Randomize(bool variation);
   // The value in a preset-tree element under Index + 1.
@@ -286,6 +290,9 @@ private:
   struct Busy;
   // Leaves the update to the next block's steps, unsmoothed. Any thread.
   void RequestBlockUpdate() noexcept;
+  // The meter's reading from its first enabled link's target, under the
+  // parameter lock.
+  void FollowMeter() noexcept;
   // The steps of an update that holds the busy flag.
   bool UpdateBody(bool signal, bool immediate);
   double SelectInput(bool immediate);

@@ -385,13 +385,22 @@ void NMultiParameter::AdvanceBlock(int32_t samples) noexcept {
 
 void NMultiParameter::UpdateFromMeter() noexcept {
   if (mMode != kMeter) return;
-  const auto first = std::find_if(GetLinks().begin(), GetLinks().end(),
-                                  [](const auto& link) { return link->IsEnabled(); });
-  if (first == GetLinks().end()) return;
   // Updates write the target under the parameter lock; a busy lock leaves
   // the meter where it is until the next block.
   const HeldLock parameters(mPlugin.GetParameterLock(), true);
-  if (!parameters.Held()) return;
+  if (parameters.Held()) FollowMeter();
+}
+
+void NMultiParameter::FollowMeterWhileIdle() noexcept {
+  if (mMode != kMeter) return;
+  const NTriedLock parameters(mPlugin.GetParameterLock(), false);
+  if (parameters.Held()) FollowMeter();
+}
+
+void NMultiParameter::FollowMeter() noexcept {
+  const auto first = std::find_if(GetLinks().begin(), GetLinks().end(),
+                                  [](const auto& link) { return link->IsEnabled(); });
+  if (first == GetLinks().end()) return;
   NParameterLink& link = **first;
   if (!RefreshLinkReferences(link, false)) return;
   const bool expression = link.IsExpressionEnabled();
@@ -410,8 +419,10 @@ void NMultiParameter::UpdateFromMeter() noexcept {
     if (!expressed) return;
     m = std::clamp(*expressed, 0.0, 1.0);
   }
+  // A reading that stays where it is changes nothing shown.
+  const double before = mValue.Processing();
   SetValueAndProcessing(m);
-  PostValueChange();
+  if (mValue.Processing() != before) PostValueChange();
 }
 
 void NMultiParameter::Randomize(bool variation) {

@@ -55,7 +55,12 @@ void Sonogram::OnGraphDestroyed(NSpectrumGraph& graph) {
 }
 
 void Sonogram::Refresh() {
-  if (owner) owner->RepaintLayer(*this);
+  if (!owner) return;
+  // Only new rows change the picture; a paint also switches the feed on or
+  // off when the setting changed since the last one.
+  const bool accepting = mAcceptRows.load(std::memory_order_relaxed) > 0;
+  const bool due = mAnalyzer.SonogramEnabled ? !accepting || GetPendingCount() > 0 : accepting;
+  if (due) owner->RepaintLayer(*this);
 }
 
 void Sonogram::PushLine() noexcept {

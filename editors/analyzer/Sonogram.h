@@ -40,7 +40,8 @@ public:
   void PushLine() noexcept;
   void OnGraphUpdated(NSpectrumGraph& graph) noexcept override;
   void OnGraphDestroyed(NSpectrumGraph& graph) override;
-  // Repaints the sonogram in its graph control (the plug-in's GUI refresh).
+  // Repaints the sonogram in its graph control when rows arrived or the
+  // setting switched it (the plug-in's GUI refresh).
   void Refresh() override;
 
   // Takes the pending rows, renders what is new (everything when the view,

@@ -5,6 +5,7 @@
 #include "core/containers/NException.h"
 #include "dsp/spectral/NTunerFeed.h"
 #include "multiband/analyzer/NSpectrumAnalyzer.h"
+#include "platform/os/NMillisecondClock.h"
 #include "plugin/object/NAudioPlugin.h"
 
 namespace {
@@ -186,8 +187,12 @@ bool NPluginDefinition::FeedDisplaySlot(int32_t slot, float** channels, int32_t 
 }
 
 void NPluginDefinition::RefreshDisplays() {
+  const uint32_t now = GetMillisecondTime();
   for (int32_t slot = 0; slot < kEngineSlots; ++slot)
-    if (NSpectrumAnalyzer* analyzer = mAnalyzers.Get(slot)) analyzer->RefreshLayers();
+    if (NSpectrumAnalyzer* analyzer = mAnalyzers.Get(slot)) {
+      analyzer->ReleaseWhileIdle(now);
+      analyzer->RefreshLayers();
+    }
 }
 
 void NPluginDefinition::SetupDisplayEngines(double rate, int32_t maxBlock) {

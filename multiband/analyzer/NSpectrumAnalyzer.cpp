@@ -65,7 +65,17 @@ void NSpectrumAnalyzer::CurveLayer::Paint(NGraphControl& control, NDrawer& drawe
 }
 
 void NSpectrumAnalyzer::CurveLayer::Refresh() {
-  if (owner) owner->RepaintLayer(*this);
+  if (!owner || !mRefreshDue.exchange(false, std::memory_order_acquire)) return;
+  bool silent = !IsActive();
+  if (!silent && analyzer) {
+    analyzer->UpdateCurvesAfterAFrame();
+    // The curve's peak in dB, as the paint converts it.
+    const float peak = GetCurveMaximum();
+    silent = !(peak > 0) || std::log(peak) / kDecibelToLn < GetBottomLevel();
+  }
+  if (silent && mShownSilent) return;
+  mShownSilent = silent;
+  owner->RepaintLayer(*this);
 }
 
 void NSpectrumAnalyzer::CurveLayer::OnGraphUpdated(NSpectrumGraph& graph) noexcept {
@@ -73,6 +83,7 @@ void NSpectrumAnalyzer::CurveLayer::OnGraphUpdated(NSpectrumGraph& graph) noexce
   // The analyzer's mark first: a layer that sees its own has the frame's curves.
   if (analyzer) analyzer->mFrameSinceCurves.store(true, std::memory_order_release);
   mUpdated.store(true, std::memory_order_release);
+  mRefreshDue.store(true, std::memory_order_release);
 }
 
 NSpectrumAnalyzer::NSpectrumAnalyzer()
@@ -431,6 +442,7 @@ void NSpectrumAnalyzer::FeedGraphLocked(float* const* rows, int32_t count, int32
     set->Feed(index, mono, part, display);
     offset += part;
   }
+  mBlocksFed.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The mono signal "AnalyzerChannelMode" picks: channel 0, channel 1, the

@@ -55,6 +55,9 @@ public:
     void Paint(NGraphControl& control, NDrawer& drawer) override;
     float GetPeak() const override { return mPeak.load(std::memory_order_relaxed); }
     bool IsActive() const override { return mActive.load(std::memory_order_relaxed); }
+    // Repaints the layer when a frame arrived since the last refresh and
+    // changed what it shows: a curve that stays below the bottom level
+    // (silence after silence) repaints nothing. GUI thread.
     void Refresh() override;
     void OnGraphUpdated(NSpectrumGraph& graph) noexcept override;
     // Whether a frame arrived since the last call. Any thread.
@@ -67,6 +70,8 @@ public:
     std::atomic<float> mPeak{0};
     std::atomic<bool> mActive{false};
     std::atomic<bool> mUpdated{false};
+    std::atomic<bool> mRefreshDue{false};
+    bool mShownSilent = false;
   };
 
   // A layer of the analyzer's display beside its curve layers (the
@@ -87,6 +92,13 @@ public:
   bool Rebuild(bool rebuild);
   // Frees the set the feed let go. Any thread but the audio thread.
   void CollectRetired();
+  // Once no block fed the analysis for a while (the host stopped calling
+  // process, or the plug-in sleeps on silence), feeds it silence for the
+  // time since, so that every curve falls as over silent blocks, until the
+  // silence has lasted the analysis's release; the next block takes over.
+  // now: the millisecond clock. GUI thread, before the layers' refresh; the
+  // feed lock only tried.
+  void ReleaseWhileIdle(uint32_t now);
 
   // Audio thread. inputs, sideChain, outputs: channels rows of count samples
   // (null rows are skipped). What goes to which graph follows "Source".
@@ -184,6 +196,9 @@ private:
   void FeedGraphLocked(float* const* rows, int32_t count, int32_t channels, int32_t graph) noexcept;
   const float* PickMono(NSpectrumAnalysisSet& set, float* const* rows, int32_t offset,
                         int32_t count, int32_t channels, bool main) const noexcept;
+  // Seconds of silence after which every curve of the set shows silence.
+  static double ReleaseSeconds(const NSpectrumAnalysisSet& set);
+  void FeedSilence(NSpectrumAnalysisSet& set, int32_t count) noexcept;
 
   double mRate = 0;
   int32_t mMaxBlock = 0;
@@ -195,6 +210,15 @@ private:
   NCriticalSection mFeedLock;   // serialises the feeds; only tried
   NCriticalSection mRenderLock; // the current set's display work buffers
   std::atomic<int32_t> mAnalysisLength{0};
+  // Blocks fed, counted by the feed; the GUI's release watches it.
+  std::atomic<uint32_t> mBlocksFed{0};
+  struct IdleRelease {
+    uint32_t blocksSeen = 0;
+    uint32_t lastBlock = 0;  // ms, when the count last moved
+    uint32_t releasedTo = 0; // ms, the end of the silence fed
+    double silentSeconds = 0;
+    bool released = true; // nothing to fall from before the first block
+  } mIdle;                // GUI thread
 
   // What the feed reads of the settings, set by Rebuild.
   std::atomic<bool> mFeedOn{false};

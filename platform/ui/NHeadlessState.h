@@ -32,6 +32,10 @@ struct Window {
   int32_t x = 0, y = 0, width = 0, height = 0;
   bool visible = false;
   bool iconic = false;
+  // False while the native window is not viewable (a host hid the window
+  // it lies in): the window is not visible and gets no paint, as inside a
+  // hidden parent.
+  bool nativeViewable = true;
   bool acceptFiles = false;
   bool hasUpdate = false;
   RECT update = {0, 0, 0, 0};
@@ -97,6 +101,9 @@ T Fail(DWORD error, T result) {
   SetLastError(error);
   return result;
 }
+// The native window became viewable (it is painted whole) or stopped being
+// so.
+void SetNativeViewable(HWND window, bool viewable);
 // Posts a backend window's message to the stand-in window it shows.
 void ForwardBackendMessage(void* window, const NBackendMessage& message);
 

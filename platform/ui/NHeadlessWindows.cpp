@@ -95,7 +95,7 @@ bool Matches(const MSG& message, HWND window, UINT first, UINT last) {
 bool FindPaint(State& state, HWND filter, MSG& out) {
   for (const uintptr_t key : state.order) {
     const Window* window = Find(Handle(key));
-    if (!window || !window->visible || !window->hasUpdate) continue;
+    if (!window || !window->visible || !window->nativeViewable || !window->hasUpdate) continue;
     if (filter && Handle(key) != filter) continue;
     out = {Handle(key), WM_PAINT, 0, 0, GetMillisecondTime(), state.cursor};
     return true;
@@ -141,6 +141,14 @@ void ApplySize(HWND handle, bool moved, bool sized) {
 }
 
 } // namespace
+
+void headless::SetNativeViewable(HWND handle, bool viewable) {
+  const Lock lock(Get().mutex);
+  Window* window = Find(handle);
+  if (!window || window->nativeViewable == viewable) return;
+  window->nativeViewable = viewable;
+  if (viewable) InvalidateWhole(*window);
+}
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
   if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc)
@@ -389,7 +397,7 @@ BOOL ShowWindow(HWND handle, int command) {
 BOOL IsWindowVisible(HWND handle) {
   const Lock lock(Get().mutex);
   const Window* window = Find(handle);
-  return window && window->visible ? 1 : 0;
+  return window && window->visible && window->nativeViewable ? 1 : 0;
 }
 
 BOOL IsIconic(HWND handle) {
@@ -451,7 +459,7 @@ BOOL UpdateWindow(HWND handle) {
     const Lock lock(Get().mutex);
     const Window* window = Find(handle);
     if (!window) return Fail<BOOL>(ERROR_INVALID_HANDLE, 0);
-    paint = window->hasUpdate && window->visible;
+    paint = window->hasUpdate && window->visible && window->nativeViewable;
   }
   if (paint) SendMessageW(handle, WM_PAINT, 0, 0);
   return 1;

@@ -70,8 +70,12 @@ struct NX11Window::Impl {
   // event the server made before it tells of a size already replaced.
   int32_t width = 0, height = 0;
   unsigned long resizeSerial = 0;
-  // The host's window this one lives in, whose size changes it follows.
-  Window hostParent = 0;
+  // The windows above ours up to the root's child, whose structure events
+  // we take on our own connection (a host hides and sizes its own window,
+  // not ours): the first is the host's window this one fills. And whether
+  // ours is viewable as the receiver last heard.
+  std::vector<Window> ancestors;
+  bool viewable = false;
   // The window's screen origin as the last pointer or crossing event showed
   // it (root minus window coordinates); unknown once the pointer left, as
   // the window may move while it is away, and after any move we see.
@@ -86,7 +90,8 @@ struct NX11Window::Impl {
     if (cursor) XFreeCursor(display, cursor);
     FreeImage();
     if (gc) XFreeGC(display, gc);
-    if (hostParent) XSelectInput(display, hostParent, NoEventMask);
+    for (const Window ancestor : ancestors)
+      XSelectInput(display, ancestor, NoEventMask);
     if (window) XDestroyWindow(display, window);
     trap.Sync();
   }
@@ -239,6 +244,42 @@ struct NX11Window::Impl {
              {WM_DROPFILES, 0, MakeLParam(dropPosition.x, dropPosition.y), 0, std::move(paths)});
   }
 
+  // Another client's windows: only our own selection on them changes.
+  void WatchAncestors() {
+    NX11ErrorTrap trap(display);
+    for (const Window ancestor : ancestors)
+      XSelectInput(display, ancestor, NoEventMask);
+    ancestors.clear();
+    const Window rootWindow = DefaultRootWindow(display);
+    for (Window at = window;;) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(display, at, &root, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      if (!parent || parent == rootWindow) break;
+      XSelectInput(display, parent, StructureNotifyMask);
+      ancestors.push_back(parent);
+      at = parent;
+    }
+    trap.Sync();
+  }
+
+  // Tells the receiver when the window became viewable or stopped being so
+  // (WM_SHOWWINDOW, wParam 1 shown).
+  void UpdateViewable() {
+    XWindowAttributes attributes = {};
+    const NX11ErrorTrap trap(display);
+    if (!XGetWindowAttributes(display, window, &attributes)) return;
+    const bool now = attributes.map_state == IsViewable;
+    if (now == viewable) return;
+    viewable = now;
+    Send(WM_SHOWWINDOW, now ? 1 : 0, 0, 0);
+  }
+
+  bool Watches(Window id) const {
+    return id == window || std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end();
+  }
+
   // A pointer event holds both the window's and the root's coordinates.
   void LearnOrigin(int x, int y, int rootX, int rootY, Bool sameScreen) {
     if (!sameScreen) return;
@@ -246,11 +287,11 @@ struct NX11Window::Impl {
     originKnown = true;
   }
 
-  // The host's window took another size or place: this one asks to fill it.
-  void FollowHost(const XEvent& event) {
-    if (event.type != ConfigureNotify) return;
+  // A window above ours took another size or place; the host's own, which
+  // ours fills, another size: this one asks for it too.
+  void FollowAncestor(const XConfigureEvent& host) {
     originKnown = false;
-    const XConfigureEvent& host = event.xconfigure;
+    if (ancestors.empty() || host.window != ancestors.front()) return;
     if (host.width == width && host.height == height) return;
     Send(WM_SIZE, SIZE_RESTORED, MakeLParam(host.width, host.height), 0);
   }
@@ -300,10 +341,19 @@ struct NX11Window::Impl {
                   event.xcrossing.y_root, event.xcrossing.same_screen);
       return;
     case LeaveNotify:
-    case ReparentNotify:
       originKnown = false;
       return;
+    case ReparentNotify:
+      originKnown = false;
+      WatchAncestors();
+      UpdateViewable();
+      return;
+    case MapNotify:
+    case UnmapNotify:
+      UpdateViewable();
+      return;
     case ConfigureNotify:
+      if (event.xconfigure.window != window) return FollowAncestor(event.xconfigure);
       originKnown = false;
       // A size someone else gave: a window manager's, or a host's.
       if (event.xconfigure.serial < resizeSerial) return;
@@ -349,10 +399,15 @@ struct NX11Connection::Impl {
       if (window->window == id) return window;
     return nullptr;
   }
-  NX11Window::Impl* WindowInside(Window host) const {
+  // A host window's structure events reach every window inside it.
+  bool ToAncestorWatchers(XEvent& event) const {
+    bool handled = false;
     for (NX11Window::Impl* window : windows)
-      if (window->hostParent == host) return window;
-    return nullptr;
+      if (window->window != event.xany.window && window->Watches(event.xany.window)) {
+        window->Translate(event);
+        handled = true;
+      }
+    return handled;
   }
 };
 
@@ -416,9 +471,7 @@ int32_t NX11Connection::PumpOnce() {
     // Drag sources and selection owners address the window the event names.
     if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))
       window->Translate(event);
-    else if (NX11Window::Impl* inside = mImpl->WindowInside(event.xany.window))
-      inside->FollowHost(event);
-    else if (mImpl->otherEvents)
+    else if (!mImpl->ToAncestorWatchers(event) && mImpl->otherEvents)
       mImpl->otherEvents(mImpl->otherContext, &event);
     ++handled;
   }
@@ -575,13 +628,11 @@ void NX11Window::SetParent(uint64_t hostId) {
   const Window root = DefaultRootWindow(impl.display);
   NX11ErrorTrap trap(impl.display);
   impl.originKnown = false;
-  // Our connection's own selection on the host's window: the host's stays.
-  if (impl.hostParent) XSelectInput(impl.display, impl.hostParent, NoEventMask);
-  impl.hostParent = Window(hostId);
-  if (impl.hostParent) XSelectInput(impl.display, impl.hostParent, StructureNotifyMask);
   XSelectInput(impl.display, impl.window, EventMaskOf(hostId != 0));
   XReparentWindow(impl.display, impl.window, hostId ? Window(hostId) : root, 0, 0);
   trap.Sync();
+  impl.WatchAncestors();
+  impl.UpdateViewable();
 }
 
 uint64_t NX11Window::GetParentId() const {

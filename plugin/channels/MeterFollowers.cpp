@@ -35,6 +35,20 @@ void Show(NParameterDouble& meter, double value) {
   meter.PostValueChanged();
 }
 
+// As Show, posting only a value that moved.
+void ShowFallen(NParameterDouble& meter, double value) {
+  if (meter.FollowValue(value)) meter.PostValueChanged();
+}
+
+// The reduction 1 - gain a reduction meter's dB value shows, and back.
+double ReductionOf(double decibels) {
+  return 1 - std::exp(decibels * kDecibelToExponent);
+}
+double ReductionDecibels(double reduction) {
+  const double remaining = 1 - reduction;
+  return kExponentToDecibel * std::log(remaining > kFloorGain ? remaining : kFloorGain);
+}
+
 } // namespace
 
 void UpdatePeakMeter(const NAudioPluginBase& plugin, NParameterDouble& meter, double level,
@@ -50,8 +64,21 @@ void UpdateDecibelMeter(const NAudioPluginBase& plugin, NParameterDouble& meter,
 
 void UpdateReductionMeter(const NAudioPluginBase& plugin, NParameterDouble& meter, double gain,
                           int32_t n) noexcept {
-  const double reduction = 1 - std::exp(ShownValue(meter) * kDecibelToExponent);
-  const double deepest = RiseTo(reduction * FactorOver(plugin, n), 1 - gain);
-  const double remaining = 1 - deepest;
-  Show(meter, kExponentToDecibel * std::log(remaining > kFloorGain ? remaining : kFloorGain));
+  const double deepest = RiseTo(ReductionOf(ShownValue(meter)) * FactorOver(plugin, n), 1 - gain);
+  Show(meter, ReductionDecibels(deepest));
+}
+
+void ReleasePeakMeter(const NAudioPluginBase& plugin, NParameterDouble& meter, int32_t n) noexcept {
+  ShowFallen(meter, ShownValue(meter) * std::pow(plugin.GetExponentialFalloff(), n));
+}
+
+void ReleaseDecibelMeter(const NAudioPluginBase& plugin, NParameterDouble& meter,
+                         int32_t n) noexcept {
+  ShowFallen(meter, ShownValue(meter) - n * plugin.GetLinearFalloff());
+}
+
+void ReleaseReductionMeter(const NAudioPluginBase& plugin, NParameterDouble& meter,
+                           int32_t n) noexcept {
+  const double reduction = ReductionOf(ShownValue(meter));
+  ShowFallen(meter, ReductionDecibels(reduction * std::pow(plugin.GetExponentialFalloff(), n)));
 }

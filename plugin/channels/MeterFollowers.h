@@ -30,3 +30,13 @@ void UpdateDecibelMeter(const NAudioPluginBase& plugin, NParameterDouble& meter,
 // toward none by the factor e^-1 a second.
 void UpdateReductionMeter(const NAudioPluginBase& plugin, NParameterDouble& meter, double gain,
                           int32_t n) noexcept;
+
+// The same falls over n > 0 samples with no reading, for the GUI's timer
+// while the host processes no blocks: the meter drops as over silence and
+// posts only when it moved. GUI thread (the falloff factor is computed here,
+// not taken from the audio thread's cache).
+void ReleasePeakMeter(const NAudioPluginBase& plugin, NParameterDouble& meter, int32_t n) noexcept;
+void ReleaseDecibelMeter(const NAudioPluginBase& plugin, NParameterDouble& meter,
+                         int32_t n) noexcept;
+void ReleaseReductionMeter(const NAudioPluginBase& plugin, NParameterDouble& meter,
+                           int32_t n) noexcept;

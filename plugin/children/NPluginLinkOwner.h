@@ -42,6 +42,8 @@ public:
   virtual bool IsMeterType() const { return false; }
   // Once per sub-block, when meter-type multiparameters exist. Audio thread.
   virtual void UpdateFromMeter() {}
+  // The same on the GUI's timer while no blocks arrive. GUI thread.
+  virtual void FollowMeterWhileIdle() {}
   // Once per sub-block, when a multiparameter is active. Audio thread.
   virtual void AdvanceBlock(int32_t samples) { (void)samples; }
 

@@ -11,42 +11,42 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
-#include "core/threads/NCriticalSection.h"
-#include "core/memory/NRebuildSlot.h"
-#include "core/threads/NSRWLock.h"
 #include "core/containers/NStringArray.h"
+#include "core/memory/NRebuildSlot.h"
+#include "core/threads/NCriticalSection.h"
+#include "core/threads/NSRWLock.h"
 #include "dsp/buffers/NDelayLine.h"
 #include "dsp/dynamics/NAutoGain.h"
 #include "dsp/filters/NOversampler.h"
 #include "midi/NMIDINoteEvent.h"
 #include "params/kinds/NBoolParameter.h"
-#include "params/parameters/NParameterList.h"
 #include "params/modulation/NParameterModulation.h"
-#include "plugin/object/NAudioPluginBase.h"
+#include "params/parameters/NParameterList.h"
+#include "plugin/automation/NParameterChangeData.h"
 #include "plugin/channels/NBlockBuffer.h"
 #include "plugin/channels/NChannelBuffers.h"
 #include "plugin/channels/NLatencyLines.h"
-#include "plugin/registry/NMultiParameterNumbering.h"
-#include "plugin/automation/NParameterChangeData.h"
-#include "plugin/state/NPhaseSyncState.h"
-#include "plugin/object/NPluginConfig.h"
-#include "plugin/object/NPluginDefinitionBase.h"
-#include "plugin/object/NPluginEditorSupport.h"
-#include "plugin/registry/NPluginFeedbackChannels.h"
-#include "plugin/object/NPluginGlobalOptions.h"
-#include "plugin/registry/NPluginModulatorList.h"
 #include "plugin/channels/NPluginProcessState.h"
-#include "plugin/object/NPluginSleepPermissions.h"
-#include "plugin/object/NProductShapeOptions.h"
 #include "plugin/channels/NStageBuffers.h"
 #include "plugin/channels/NSurroundConfiguration.h"
 #include "plugin/children/NPluginChildCreators.h"
 #include "plugin/children/NPluginEditorWindow.h"
+#include "plugin/object/NAudioPluginBase.h"
+#include "plugin/object/NPluginConfig.h"
+#include "plugin/object/NPluginDefinitionBase.h"
+#include "plugin/object/NPluginEditorSupport.h"
+#include "plugin/object/NPluginGlobalOptions.h"
+#include "plugin/object/NPluginSleepPermissions.h"
+#include "plugin/object/NProductShapeOptions.h"
+#include "plugin/registry/NMultiParameterNumbering.h"
+#include "plugin/registry/NPluginFeedbackChannels.h"
+#include "plugin/registry/NPluginModulatorList.h"
+#include "plugin/state/NPhaseSyncState.h"
 
 class NControl;
 class NModule;
@@ -433,6 +433,8 @@ private:
   bool mOffline = false;
   bool mLatencyReporting = true;
   double mProcessingRate = 0;
+  // Where the meters' last fall without blocks ended, ms. GUI thread.
+  uint32_t mMetersReleasedTo = 0;
   int32_t mLastBlockLength = 0;
   double mLastBlockPosition = -1; // quarter notes
   std::unique_ptr<NOversampler> mOversampler;
@@ -806,6 +808,14 @@ public:
   virtual void ProcessUpdateWithEditor();
   // The editor support's slots, then the definition's displays.
   void RefreshAnalyzers();
+  // Once no block arrived for a while (a host that stopped calling process),
+  // the meters fall as over silence for the time since the last block or
+  // the last release, and the meter multiparameters follow them; the next
+  // block takes them over again. Root plug-in, GUI thread (the editor's tick).
+  void ReleaseMetersWhileIdle();
+  // The module meters' fall over milliseconds without blocks; a host of
+  // modules passes it on. GUI thread.
+  virtual void ReleaseMeters(int32_t milliseconds) noexcept { (void)milliseconds; }
   // Served by ProcessUpdate; nothing without a shown editor window.
   virtual void RebuildEditor();
   virtual void UpdateEditor();

@@ -27,12 +27,12 @@
 #include "midi/NMIDIProcessorBase.h"
 #include "params/parameters/NParameterBase.h"
 #include "platform/os/NMillisecondClock.h"
-#include "plugin/midi/NMIDIQueue.h"
 #include "plugin/automation/NParameterChangeQueue.h"
-#include "plugin/registry/NParameterIndex.h"
 #include "plugin/automation/NParameterRamp.h"
-#include "plugin/object/NPluginObject.h"
+#include "plugin/midi/NMIDIQueue.h"
 #include "plugin/midi/NTransportInfo.h"
+#include "plugin/object/NPluginObject.h"
+#include "plugin/registry/NParameterIndex.h"
 #include "plugin/state/NUndoHistory.h"
 #include "text/strings/NStringSet.h"
 #include "text/strings/NWordListCache.h"
@@ -519,6 +519,7 @@ public:
   void SetControllerRampLength(int32_t samples) { mControllerRampLength = samples; }
   // When the last block started, on the millisecond clock; the driver sets it.
   void SetLastProcessTime(uint32_t time) { mLastProcessTime.store(time); }
+  uint32_t GetLastProcessTime() const { return mLastProcessTime.load(); }
   // A thread runs blocks, the last one started less than 1025 ms ago, and
   // no set-up came since (until the next block none runs, so host changes
   // made meanwhile apply at once and reach that block).

@@ -9,6 +9,7 @@
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
 #include "platform/ipp/NIppVector.h"
+#include "platform/os/NMillisecondClock.h"
 #include "plugin/object/NAudioPlugin.h"
 
 namespace {
@@ -143,6 +144,7 @@ void NAudioPlugin::ProcessUpdate() {
   if (IsShown(mEditorWindow.get()) && mProcessingRate >= 1) {
     for (auto& modulator : mModulators)
       modulator->ProcessUpdate();
+    if (!mParent) ReleaseMetersWhileIdle();
     RefreshAnalyzers();
   }
   if ((mEditorRefreshFlags.load() & kEditorRebuild) != 0) {
@@ -169,6 +171,28 @@ void NAudioPlugin::RefreshAnalyzers() {
     NScopedLock lock(definition->GetEngineLock(), true, true);
     definition->RefreshDisplays();
   }
+}
+
+void NAudioPlugin::ReleaseMetersWhileIdle() {
+  const uint32_t now = GetMillisecondTime();
+  const uint32_t lastBlock = GetLastProcessTime();
+  // Two of the longest blocks, at least 100 ms: a host's blocks come that
+  // often while it processes.
+  const double blockMs = 1000.0 * mMaxBlockLength / mProcessingRate;
+  if (AreBlocksArriving() && ElapsedMilliseconds(now, lastBlock) < std::max(100.0, 2 * blockMs))
+    return;
+  if (ElapsedMilliseconds(lastBlock, mMetersReleasedTo) > 0) mMetersReleasedTo = lastBlock;
+  // A tick after a long pause falls at most a second at once: the meters
+  // are silent by then.
+  const int32_t elapsed = std::min(ElapsedMilliseconds(now, mMetersReleasedTo), 1000);
+  // The module list changes under the registry lock: a busy one leaves the
+  // fall to the next tick.
+  const NTriedLock registry(GetRegistryLock());
+  if (!registry.Held()) return;
+  mMetersReleasedTo = now;
+  if (elapsed > 0) ReleaseMeters(elapsed);
+  for (auto& multiParameter : mMultiParameters)
+    if (multiParameter->IsMeterType()) multiParameter->FollowMeterWhileIdle();
 }
 
 void NAudioPlugin::RefreshSupportSlots() {

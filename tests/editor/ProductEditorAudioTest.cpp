@@ -19,6 +19,7 @@
 #include "multiband/analyzer/NAnalyzerSizing.h"
 #include "multiband/analyzer/NSpectrumAnalyzer.h"
 #include "tests/AllocationCounter.h"
+#include "tests/FakeClock.h"
 #include "tests/LockHolder.h"
 #include "tests/WaitUntil.h"
 #include "windows/NWindowSystem.h"
@@ -212,6 +213,76 @@ TEST_F(ProductEditorAudio, ARateChangeWithTheEditorOpenReachesTheAnalyzer) {
     ASSERT_NE(engine, nullptr);
     EXPECT_NEAR(std::log(ShownPeakFrequency(*engine)), std::log(tone), 0.05);
   }
+}
+
+// The floor of a curve layer's peak: a display point with nothing measured.
+constexpr float kSilentCurve = 1e-9f;
+
+// The readings the editor shows: the two meters' values and the input
+// analyzer's curve peak.
+struct Readings {
+  double in = 0, out = 0;
+  float curve = 0;
+};
+
+// A host that stops calling process leaves the meters and the analyzer to
+// the editor's timer: over ticks of 25 ms with no block they fall, never
+// rising, to silence within their release (the input's dB meter falls 40 dB
+// a second from the sine's -12 dB to its floor, -80 dB); the next blocks
+// raise them again.
+TEST_F(ProductEditorAudio, WithoutBlocksTheTimerLetsTheMetersAndTheAnalyzerFall) {
+  FakeClock clock;
+  NAudioPluginEditor& editor = OpenEditor();
+  NSpectrumAnalyzer* engine = plugin->Definition().GetAnalyzers().Get(0);
+  ASSERT_NE(engine, nullptr);
+  auto read = [&] {
+    auto& meters = plugin->GetMultiParameters();
+    return Readings{meters[56]->GetValue(), meters[57]->GetValue(), CurvePeak(*engine)};
+  };
+  PlayWhileTheTimersRun(1, kSineAmplitude);
+  RunTheHostLoopOnce();
+  const Readings playing = read();
+  ASSERT_GT(playing.in, 0.5);
+  ASSERT_GT(playing.out, 0.5);
+  ASSERT_GT(playing.curve, 0.0f);
+  const NBitmap loud = Presented(editor);
+
+  Readings last = playing;
+  int32_t silentAt = -1;
+  for (int32_t tick = 1; tick <= 120; ++tick) {
+    clock.Advance(25);
+    RunTheHostLoopOnce();
+    const Readings now = read();
+    SCOPED_TRACE(tick);
+    EXPECT_LE(now.in, last.in);
+    EXPECT_LE(now.out, last.out);
+    EXPECT_LE(now.curve, last.curve);
+    if (silentAt < 0 && now.in == 0 && now.out == 0 && now.curve < kSilentCurve)
+      silentAt = tick * 25;
+    last = now;
+  }
+  EXPECT_GT(silentAt, 1000) << "fell faster than the meters' release";
+  EXPECT_LE(silentAt, 2000) << "ms to silence (-1: never)";
+  const NBitmap fallen = Presented(editor);
+  EXPECT_GT(ChangedShare(loud, fallen, {50, 785, 1049, 804}), 0.2) << "input meter";
+  EXPECT_GT(ChangedShare(loud, fallen, {0, 175, 1099, 354}), 0.01) << "analyzer";
+
+  PlayWhileTheTimersRun(0.25, kSineAmplitude);
+  RunTheHostLoopOnce();
+  EXPECT_GT(read().in, 0.5) << "the next blocks raise the meter again";
+}
+
+// An editor opened before any block shows its meters at silence.
+TEST_F(ProductEditorAudio, AnEditorOpenedBeforeAnyBlockShowsTheMetersAtSilence) {
+  NAudioPluginEditor& editor = OpenEditor();
+  const NBitmap shown = Presented(editor);
+  EXPECT_EQ(plugin->GetMultiParameters()[56]->GetValue(), 0.0) << "Meter In";
+  // The input meter's bar looks as the output meter's, 40 pixels below.
+  int64_t differing = 0;
+  for (int32_t y = 785; y <= 804; ++y)
+    for (int32_t x = 50; x <= 1049; ++x)
+      differing += PixelChanged(*shown.Pixel(x, y), *shown.Pixel(x, y + 40));
+  EXPECT_LT(differing, 100);
 }
 
 } // namespace

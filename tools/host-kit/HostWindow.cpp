@@ -92,6 +92,18 @@ void HostWindow::Move(int32_t x, int32_t y) {
   Sync();
 }
 
+void HostWindow::Hide() {
+  if (!mWindow) return;
+  XUnmapWindow(mDisplay, mWindow);
+  Sync();
+}
+
+void HostWindow::Show() {
+  if (!mWindow) return;
+  XMapWindow(mDisplay, mWindow);
+  Sync();
+}
+
 void HostWindow::Resize(int32_t width, int32_t height) {
   if (!mWindow || width <= 0 || height <= 0) return;
   XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));

@@ -45,6 +45,10 @@ public:
   // The window's top-left corner to that screen position, as a host's
   // window lies anywhere on the screen.
   void Move(int32_t x, int32_t y);
+  // Unmapped and mapped again, as a host hides its window and keeps the
+  // editor inside it.
+  void Hide();
+  void Show();
   // A new size, as a host sizes its container for the editor.
   void Resize(int32_t width, int32_t height);
   // The window and the editor's inside it go, as a host's close destroys

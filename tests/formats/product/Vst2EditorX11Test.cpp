@@ -8,14 +8,19 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/vst2/VstRecords.h"
 #include "tests/formats/product/Vst2EditorHost.h"
 
 // After the project's headers: Xlib's macros would rename their names.
+#include "tests/formats/product/X11FrameCounter.h"
 #include "tests/formats/product/X11HostWindow.h"
 
 namespace orvelavst2editortest {
@@ -194,6 +199,91 @@ TEST_F(Vst2EditorX11, TheEditorFillsAContainerTallerThanItAskedFor) {
     Dispatch(effect, effEditIdle);
   EXPECT_EQ(container.RowsShowingOnly(kContainerColour, kUnpainted), 0) << "after the idle calls";
   Dispatch(effect, effEditClose);
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// A VST2 host's audio and GUI loop: two blocks of a 1 kHz sine at the
+// amplitude (0: the silence of a stopped transport) through
+// processReplacing, then effEditIdle, once per period of the host's idle
+// timer (20 ms).
+class Vst2Ticks {
+public:
+  static constexpr int32_t kBlock = 512;
+
+  explicit Vst2Ticks(AEffect* effect)
+      : mEffect(effect), mIn(2, std::vector<float>(kBlock)), mOut(2, std::vector<float>(kBlock)) {
+    Dispatch(effect, effMainsChanged, 0, 1);
+  }
+  ~Vst2Ticks() { Dispatch(mEffect, effMainsChanged, 0, 0); }
+
+  // The frames the editor painted over the ticks, and the milliseconds the
+  // ticks took.
+  std::pair<int64_t, int64_t> Run(x11host::FrameCounter& frames, int32_t ticks, double amplitude) {
+    frames.Take();
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t tick = 0; tick < ticks; ++tick) {
+      Process(amplitude);
+      Process(amplitude);
+      Dispatch(mEffect, effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto spent = std::chrono::steady_clock::now() - start;
+    return {frames.Take(), std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()};
+  }
+
+private:
+  void Process(double amplitude) {
+    for (auto& channel : mIn)
+      for (int32_t i = 0; i < kBlock; ++i)
+        channel[static_cast<size_t>(i)] = static_cast<float>(
+            amplitude * std::sin(2 * M_PI * 1000.0 * double(mFrame + i) / 48000));
+    mFrame += kBlock;
+    float* inputs[2] = {mIn[0].data(), mIn[1].data()};
+    float* outputs[2] = {mOut[0].data(), mOut[1].data()};
+    mEffect->processReplacing(mEffect, inputs, outputs, kBlock);
+  }
+
+  AEffect* mEffect;
+  std::vector<std::vector<float>> mIn, mOut;
+  int64_t mFrame = 0;
+};
+
+// Served by effEditIdle, the editor paints a frame only where something
+// moved: none while the host processes silence, at most one per frame of
+// the GUI's rate while a signal moves the meters and the analyzer, and
+// none while the host keeps its window unmapped with the editor inside.
+TEST_F(Vst2EditorX11, TheIdleLoopPaintsFramesOnlyForWhatMovesAndNoneWhileHidden) {
+  constexpr int32_t kTicks = 60;
+  // The GUI's frames per second: 40.
+  constexpr int64_t kFramePeriodMs = 25;
+  x11host::ErrorRecorder errors;
+  x11host::HostWindow window(mServer.Name(), 1400, 1000);
+  ASSERT_TRUE(window.IsOpen());
+  const auto [width, height] = ReportedEditorSize(effect);
+  ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, window.Handle()), 1);
+  ASSERT_TRUE(IdleUntil(effect, [&] { return window.DistinctColours(0, 0, width, height) > 16; }));
+  x11host::FrameCounter frames(mServer.Name(), window.Child());
+  ASSERT_TRUE(frames.IsRecording()) << "the X server records no requests";
+  Vst2Ticks ticks(effect);
+
+  // The first picture's last paints, and those of the set-up that resuming
+  // the processing made.
+  ticks.Run(frames, 40, 0);
+  EXPECT_EQ(ticks.Run(frames, kTicks, 0).first, 0) << "frames painted for silence";
+
+  const auto [playing, spent] = ticks.Run(frames, kTicks, 0.5);
+  EXPECT_GT(playing, 0) << "the signal moved nothing";
+  EXPECT_LE(playing, spent / kFramePeriodMs + 2) << "frames in " << spent << " ms";
+
+  window.Hide();
+  ticks.Run(frames, 5, 0.5);
+  EXPECT_EQ(ticks.Run(frames, kTicks, 0.5).first, 0) << "frames painted into the hidden window";
+
+  window.Show();
+  EXPECT_TRUE(IdleUntil(effect, [&] { return frames.Take() > 0; })) << "no frame once shown again";
+
+  Dispatch(effect, effEditClose);
+  window.Destroy();
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 

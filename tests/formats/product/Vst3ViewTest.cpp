@@ -22,15 +22,18 @@
 #include <thread>
 
 #include "tests/WaitUntil.h"
+#include "tests/formats/product/Vst3Blocks.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
 
 // After the project's headers: Xlib's macros would rename their names.
+#include "tests/formats/product/X11FrameCounter.h"
 #include "tests/formats/product/X11HostWindow.h"
 
 namespace {
 
 using namespace vst3test;
 using x11host::ErrorRecorder;
+using x11host::FrameCounter;
 using x11host::HostWindow;
 
 using EntryFunction = bool (*)(void*);
@@ -431,6 +434,73 @@ TEST_F(Vst3View, ThePresetsWindowOpensUnderItsDisplayAndFollowsAWindowManagersRe
       << "the click on Close did not close the window";
 
   XCloseDisplay(user);
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// Turns of the host's loop, each of at least one tick of the view's timer,
+// with two blocks of the sine at the amplitude processed before each (0:
+// silence, as a host with its transport stopped processes). The frames the
+// editor painted meanwhile, and the milliseconds the turns took.
+std::pair<int64_t, int64_t> RunTicks(FakeRunLoop& loop, Vst3Blocks& blocks, FrameCounter& frames,
+                                     int32_t ticks, double amplitude) {
+  frames.Take();
+  const auto start = std::chrono::steady_clock::now();
+  for (int32_t tick = 0; tick < ticks; ++tick) {
+    blocks.Process(amplitude);
+    blocks.Process(amplitude);
+    loop.RunOnce();
+  }
+  const auto spent = std::chrono::steady_clock::now() - start;
+  return {frames.Take(), std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()};
+}
+
+// The editor paints a frame only where something moved: none while the
+// host processes silence, at most one per frame of the GUI's rate while a
+// signal moves the meters and the analyzer, and none while the host keeps
+// its window hidden (the view kept, as a host closes a plug-in's window)
+// however the signal moves them; shown again, it paints.
+TEST_F(Vst3View, TheHostLoopPaintsFramesOnlyForWhatMovesAndNoneWhileHidden) {
+  constexpr int32_t kTicks = 60;
+  // The GUI's frames per second: 40.
+  constexpr int64_t kFramePeriodMs = 25;
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1400, 1000);
+  ASSERT_TRUE(window.IsOpen());
+  Vst3Blocks blocks(*component);
+  ASSERT_TRUE(blocks.IsStarted());
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(window.Handle(), "X11EmbedWindowID"), kResultOk);
+  const ViewRect size = SizeOf(*view);
+  const int32_t width = size.right - size.left, height = size.bottom - size.top;
+  ASSERT_TRUE(loop.RunUntil([&] { return window.DistinctColours(0, 0, width, height) > 16; }));
+  FrameCounter frames(mServer.Name(), window.Child());
+  ASSERT_TRUE(frames.IsRecording()) << "the X server records no requests";
+
+  // The first picture's last paints, and those of the set-up that resuming
+  // the processing made, until ten turns paint nothing.
+  for (int32_t round = 0; round < 40 && RunTicks(loop, blocks, frames, 10, 0).first > 0; ++round) {
+  }
+  EXPECT_EQ(RunTicks(loop, blocks, frames, kTicks, 0).first, 0) << "frames painted for silence";
+
+  const auto [playing, spent] = RunTicks(loop, blocks, frames, kTicks, 0.5);
+  EXPECT_GT(playing, 0) << "the signal moved nothing";
+  EXPECT_LE(playing, spent / kFramePeriodMs + 2) << "frames in " << spent << " ms";
+
+  window.Hide();
+  RunTicks(loop, blocks, frames, 5, 0.5);
+  EXPECT_EQ(RunTicks(loop, blocks, frames, kTicks, 0.5).first, 0)
+      << "frames painted into the hidden window";
+
+  window.Show();
+  EXPECT_TRUE(loop.RunUntil([&] { return frames.Take() > 0; })) << "no frame once shown again";
+
   view->removed();
   view->setFrame(nullptr);
   view->release();
