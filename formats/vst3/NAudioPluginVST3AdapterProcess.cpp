@@ -81,6 +81,8 @@ vst3::tresult NAudioPluginVST3Adapter::process(vst3::ProcessData* data) {
           return;
         }
         ApplyParameterChanges(data->inputParameterChanges, samples);
+        // From here the processor's values answer the controller's reads.
+        DropPendingValues();
         FillTransport(data->processContext);
         ScheduleInputEvents(data->inputEvents, samples);
         if (data->numInputs == 0 && data->numOutputs == 0) return;
