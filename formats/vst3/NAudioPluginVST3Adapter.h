@@ -181,9 +181,11 @@ private:
   // Handed to the plug-in, for a save to hold what the host reads back.
   // Main thread.
   void ApplyPendingValues();
-  // A block with samples, or a loaded state, ends them. Any thread; never
-  // waits or allocates.
-  void DropPendingValues() noexcept;
+  // Those set before block number `before` began end with it, all of them
+  // with a loaded state (kAllPendingValues). Any thread; never waits or
+  // allocates.
+  void DropPendingValues(uint64_t before) noexcept;
+  static constexpr uint64_t kAllPendingValues = UINT64_MAX;
 
   // The steps of process.
   void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples) noexcept;
@@ -192,10 +194,16 @@ private:
   void ProcessBuses(const vst3::ProcessData& data) noexcept;
   void HandOverOutputEvents(vst3::IEventList* events) noexcept;
 
-  // One per plug-in parameter of the list, made with it; NaN for none.
-  std::unique_ptr<std::atomic<double>[]> mPendingValues;
+  // One per plug-in parameter of the list, made with it: the value (NaN
+  // for none) and the number of blocks with samples begun when it was set.
+  struct PendingValueSlot {
+    std::atomic<double> value;
+    std::atomic<uint64_t> blocks{0};
+  };
+  std::unique_ptr<PendingValueSlot[]> mPendingValues;
   int32_t mPendingValueCount = 0;
   std::atomic<bool> mValuesPending{false};
+  std::atomic<uint64_t> mBlocksBegun{0};
 
   NCriticalSection mOutputEventLock;
   std::vector<vst3::Event> mOutputEvents;

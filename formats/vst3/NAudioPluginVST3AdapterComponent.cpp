@@ -302,7 +302,7 @@ vst3::tresult NAudioPluginVST3Adapter::setState(vst3::IBStream* state) {
         collected.DetachBuffer(buffer);
         if (!LoadState(buffer)) return vst3::kInternalError;
         // The loaded values replace what the controller was set to.
-        DropPendingValues();
+        DropPendingValues(kAllPendingValues);
         return kResultOk;
       },
       [](NException&) { return vst3::kInternalError; }, vst3::kInternalError);

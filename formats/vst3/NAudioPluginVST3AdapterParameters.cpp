@@ -70,10 +70,10 @@ void NAudioPluginVST3Adapter::CreateParameters() {
   NAudioPlugin* plugin = GetPlugin();
   if (!plugin) return;
   const int32_t count = std::min<int32_t>(HostParameterCount(*plugin), kControllerBase);
-  mPendingValues = std::make_unique<std::atomic<double>[]>(static_cast<size_t>(count));
+  mPendingValues = std::make_unique<PendingValueSlot[]>(static_cast<size_t>(count));
   mPendingValueCount = count;
   for (int32_t i = 0; i < count; ++i)
-    mPendingValues[static_cast<size_t>(i)].store(kNoPendingValue);
+    mPendingValues[static_cast<size_t>(i)].value.store(kNoPendingValue);
   for (int32_t i = 0; i < count; ++i) {
     const ParameterText text = ReadParameterText(*plugin, i);
     // The default is the value of the instance as the list is built, before
@@ -160,7 +160,10 @@ void NAudioPluginVST3Adapter::SetControllerValue(ParamID id, double value) {
       !plugin->IsAudioThread()) {
     // The host's echo of the plug-in's own automation changes nothing.
     if (!std::isfinite(value) || plugin->GetAutomationSuppression() > 0) return;
-    mPendingValues[static_cast<size_t>(index)].store(std::clamp(value, 0.0, 1.0));
+    PendingValueSlot& slot = mPendingValues[static_cast<size_t>(index)];
+    // The count first: a block that reads the new value also reads it.
+    slot.blocks.store(mBlocksBegun.load());
+    slot.value.store(std::clamp(value, 0.0, 1.0));
     mValuesPending.store(true);
     return;
   }
@@ -169,21 +172,31 @@ void NAudioPluginVST3Adapter::SetControllerValue(ParamID id, double value) {
 
 double NAudioPluginVST3Adapter::PendingValue(ParamID id) const {
   if (static_cast<int64_t>(id) >= mPendingValueCount) return kNoPendingValue;
-  return mPendingValues[static_cast<size_t>(id)].load();
+  return mPendingValues[static_cast<size_t>(id)].value.load();
 }
 
 void NAudioPluginVST3Adapter::ApplyPendingValues() {
   if (!mValuesPending.exchange(false)) return;
   for (int32_t i = 0; i < mPendingValueCount; ++i) {
-    const double value = mPendingValues[static_cast<size_t>(i)].exchange(kNoPendingValue);
+    const double value = mPendingValues[static_cast<size_t>(i)].value.exchange(kNoPendingValue);
     if (!std::isnan(value)) SetHostParameter(i, value);
   }
 }
 
-void NAudioPluginVST3Adapter::DropPendingValues() noexcept {
+// A value set while the block ran stays for the host to read back; a newer
+// value set meanwhile is never dropped for the old one.
+void NAudioPluginVST3Adapter::DropPendingValues(uint64_t before) noexcept {
   if (!mValuesPending.exchange(false)) return;
-  for (int32_t i = 0; i < mPendingValueCount; ++i)
-    mPendingValues[static_cast<size_t>(i)].store(kNoPendingValue);
+  bool kept = false;
+  for (int32_t i = 0; i < mPendingValueCount; ++i) {
+    PendingValueSlot& slot = mPendingValues[static_cast<size_t>(i)];
+    double value = slot.value.load();
+    if (std::isnan(value)) continue;
+    if (slot.blocks.load() < before && slot.value.compare_exchange_strong(value, kNoPendingValue))
+      continue;
+    kept = true;
+  }
+  if (kept) mValuesPending.store(true);
 }
 
 vst3::ParamValue NAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
