@@ -6,8 +6,9 @@
 //
 // Threads: process runs on the host's audio thread; every other entry on the
 // host's main thread. The two share the plug-in's parameters (through the
-// interface's host values and the plug-in's change queue) and the queue of
-// MIDI events for the host, behind locks that the audio thread only tries.
+// interface's host values, the plug-in's change queue and the controller's
+// pending values) and the queue of MIDI events for the host, behind locks
+// that the audio thread only tries, or atomics.
 
 #include <atomic>
 #include <cstdint>
@@ -170,12 +171,39 @@ private:
   // called on the thread that initialised the component.
   void TickTimers();
 
+  // The controller's value of a plug-in parameter (NAudioPluginVST3AdapterParameters.cpp).
+  // The processor takes it at once unless blocks arrive on another thread;
+  // then it follows the host's change points, and the controller answers
+  // the value until the next block with samples. Main thread.
+  void SetControllerValue(ParamID id, double value);
+  // The controller's value of id waiting for that block; NaN when none.
+  double PendingValue(ParamID id) const;
+  // Handed to the plug-in, for a save to hold what the host reads back.
+  // Main thread.
+  void ApplyPendingValues();
+  // Those set before block number `before` began end with it, all of them
+  // with a loaded state (kAllPendingValues). Any thread; never waits or
+  // allocates.
+  void DropPendingValues(uint64_t before) noexcept;
+  static constexpr uint64_t kAllPendingValues = UINT64_MAX;
+
   // The steps of process.
   void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples) noexcept;
   void FillTransport(const vst3::ProcessContext* context) noexcept;
   void ScheduleInputEvents(vst3::IEventList* events, int32_t samples) noexcept;
   void ProcessBuses(const vst3::ProcessData& data) noexcept;
   void HandOverOutputEvents(vst3::IEventList* events) noexcept;
+
+  // One per plug-in parameter of the list, made with it: the value (NaN
+  // for none) and the number of blocks with samples begun when it was set.
+  struct PendingValueSlot {
+    std::atomic<double> value;
+    std::atomic<uint64_t> blocks{0};
+  };
+  std::unique_ptr<PendingValueSlot[]> mPendingValues;
+  int32_t mPendingValueCount = 0;
+  std::atomic<bool> mValuesPending{false};
+  std::atomic<uint64_t> mBlocksBegun{0};
 
   NCriticalSection mOutputEventLock;
   std::vector<vst3::Event> mOutputEvents;

@@ -300,7 +300,10 @@ vst3::tresult NAudioPluginVST3Adapter::setState(vst3::IBStream* state) {
         collected.Seek(0, 0);
         NBuffer buffer;
         collected.DetachBuffer(buffer);
-        return LoadState(buffer) ? kResultOk : vst3::kInternalError;
+        if (!LoadState(buffer)) return vst3::kInternalError;
+        // The loaded values replace what the controller was set to.
+        DropPendingValues(kAllPendingValues);
+        return kResultOk;
       },
       [](NException&) { return vst3::kInternalError; }, vst3::kInternalError);
 }
@@ -311,6 +314,7 @@ vst3::tresult NAudioPluginVST3Adapter::getState(vst3::IBStream* state) {
   return NGuardedCall(
       "NAudioPluginVST3Adapter::getState",
       [&] {
+        ApplyPendingValues();
         NMemoryStream saved;
         // A failed save writes nothing: the host keeps no partial state.
         if (!SaveState(saved) || saved.GetSize() > INT32_MAX) return kResultFalse;

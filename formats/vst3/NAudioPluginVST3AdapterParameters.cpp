@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
@@ -19,6 +20,8 @@
 namespace {
 
 using namespace vst3;
+
+constexpr double kNoPendingValue = std::numeric_limits<double>::quiet_NaN();
 
 // The host's count, read waiting.
 int32_t HostParameterCount(NAudioPlugin& plugin) {
@@ -45,7 +48,7 @@ ParameterText ReadParameterText(NAudioPlugin& plugin, int32_t index) {
       text.name = plugin.GetParameterName(index, true);
   }
   NReadHostParameter(&plugin, index,
-                [&](NParameterBase& parameter) { text.items = parameter.GetStepCount(); });
+                     [&](NParameterBase& parameter) { text.items = parameter.GetStepCount(); });
   return text;
 }
 
@@ -67,6 +70,10 @@ void NAudioPluginVST3Adapter::CreateParameters() {
   NAudioPlugin* plugin = GetPlugin();
   if (!plugin) return;
   const int32_t count = std::min<int32_t>(HostParameterCount(*plugin), kControllerBase);
+  mPendingValues = std::make_unique<PendingValueSlot[]>(static_cast<size_t>(count));
+  mPendingValueCount = count;
+  for (int32_t i = 0; i < count; ++i)
+    mPendingValues[static_cast<size_t>(i)].value.store(kNoPendingValue);
   for (int32_t i = 0; i < count; ++i) {
     const ParameterText text = ReadParameterText(*plugin, i);
     // The default is the value of the instance as the list is built, before
@@ -140,10 +147,56 @@ vst3::tresult NAudioPluginVST3Adapter::setComponentHandler(vst3::IComponentHandl
 vst3::tresult NAudioPluginVST3Adapter::setParamNormalized(ParamID id, vst3::ParamValue value) {
   TickTimers();
   const tresult result = EditController::setParamNormalized(id, value);
-  // The plug-in's parameters are this object's: the host's value reaches
-  // the plug-in here, before the next block, and reads back at once.
-  if (IsPluginParameter(id)) SetHostParameter(static_cast<int32_t>(id), value);
+  if (IsPluginParameter(id)) SetControllerValue(id, value);
   return result;
+}
+
+void NAudioPluginVST3Adapter::SetControllerValue(ParamID id, double value) {
+  NAudioPlugin* plugin = GetPlugin();
+  const auto index = static_cast<int32_t>(id);
+  // While blocks arrive the host's change points drive the processor: a
+  // controller synced late would play an older value than they did.
+  if (plugin && index < mPendingValueCount && plugin->AreBlocksArriving() &&
+      !plugin->IsAudioThread()) {
+    // The host's echo of the plug-in's own automation changes nothing.
+    if (!std::isfinite(value) || plugin->GetAutomationSuppression() > 0) return;
+    PendingValueSlot& slot = mPendingValues[static_cast<size_t>(index)];
+    // The count first: a block that reads the new value also reads it.
+    slot.blocks.store(mBlocksBegun.load());
+    slot.value.store(std::clamp(value, 0.0, 1.0));
+    mValuesPending.store(true);
+    return;
+  }
+  SetHostParameter(index, value);
+}
+
+double NAudioPluginVST3Adapter::PendingValue(ParamID id) const {
+  if (static_cast<int64_t>(id) >= mPendingValueCount) return kNoPendingValue;
+  return mPendingValues[static_cast<size_t>(id)].value.load();
+}
+
+void NAudioPluginVST3Adapter::ApplyPendingValues() {
+  if (!mValuesPending.exchange(false)) return;
+  for (int32_t i = 0; i < mPendingValueCount; ++i) {
+    const double value = mPendingValues[static_cast<size_t>(i)].value.exchange(kNoPendingValue);
+    if (!std::isnan(value)) SetHostParameter(i, value);
+  }
+}
+
+// A value set while the block ran stays for the host to read back; a newer
+// value set meanwhile is never dropped for the old one.
+void NAudioPluginVST3Adapter::DropPendingValues(uint64_t before) noexcept {
+  if (!mValuesPending.exchange(false)) return;
+  bool kept = false;
+  for (int32_t i = 0; i < mPendingValueCount; ++i) {
+    PendingValueSlot& slot = mPendingValues[static_cast<size_t>(i)];
+    double value = slot.value.load();
+    if (std::isnan(value)) continue;
+    if (slot.blocks.load() < before && slot.value.compare_exchange_strong(value, kNoPendingValue))
+      continue;
+    kept = true;
+  }
+  if (kept) mValuesPending.store(true);
 }
 
 vst3::ParamValue NAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
@@ -153,7 +206,8 @@ vst3::ParamValue NAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
         NAudioPlugin* plugin = GetPlugin();
         if (id == kBypassId) return plugin && plugin->IsBypassed() ? 1.0 : 0.0;
         if (!IsPluginParameter(id)) return 0.0;
-        return GetHostParameter(static_cast<int32_t>(id));
+        const double pending = PendingValue(id);
+        return std::isnan(pending) ? GetHostParameter(static_cast<int32_t>(id)) : pending;
       },
       [](NException&) { return 0.0; }, 0.0);
 }

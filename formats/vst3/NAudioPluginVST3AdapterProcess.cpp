@@ -70,6 +70,7 @@ vst3::tresult NAudioPluginVST3Adapter::process(vst3::ProcessData* data) {
   // The block's changes drive parameters before the plug-in's own block
   // starts: what they set off must already know it runs on the audio thread.
   GetPlugin()->MarkAudioThread();
+  uint64_t block = 0; // this block's number once it has samples
   NGuardedCall(
       "NAudioPluginVST3Adapter::process",
       [&] {
@@ -80,6 +81,7 @@ vst3::tresult NAudioPluginVST3Adapter::process(vst3::ProcessData* data) {
           ProcessAudio(nullptr, nullptr, 0);
           return;
         }
+        block = mBlocksBegun.fetch_add(1) + 1;
         ApplyParameterChanges(data->inputParameterChanges, samples);
         FillTransport(data->processContext);
         ScheduleInputEvents(data->inputEvents, samples);
@@ -90,6 +92,9 @@ vst3::tresult NAudioPluginVST3Adapter::process(vst3::ProcessData* data) {
         HandOverOutputEvents(data->outputEvents);
       },
       [](NException&) {});
+  // From here the processor's values answer the controller's reads of those
+  // set before the block began.
+  if (block != 0) DropPendingValues(block);
   return kResultOk;
 }
 

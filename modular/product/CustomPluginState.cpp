@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "core/threads/NEntryGuard.h"
 #include "core/containers/NException.h"
+#include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
@@ -109,8 +109,10 @@ void CustomPlugin::CheckStateDocument(const NXmlElement& root) {
     const NXmlElement* stored = root.FindSubItem(name);
     if (!stored || bytes == 0 || stored->GetValue().ToString().IsEmpty()) continue;
     // A block shorter than the values keeps the rest; one that is no block
-    // at all delivers nothing.
-    if (stored->GetValueData(read.data(), bytes, true, 1) <= 0)
+    // at all delivers nothing, or bytes that end inside a value (a text that
+    // only looks encoded decodes to a few stray bytes).
+    const int64_t delivered = stored->GetValueData(read.data(), bytes, true, 1);
+    if (delivered <= 0 || delivered % sizeof(double) != 0)
       NException::Raise(NString("The settings' A/B snapshots are damaged."), kNExceptionData);
   }
 }

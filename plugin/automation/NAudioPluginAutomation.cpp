@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <limits>
 
-#include "plugin/object/NContextMenuSetting.h"
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/object/NAudioPluginBase.h"
+#include "plugin/object/NContextMenuSetting.h"
 #include "plugin/registry/NAudioPluginInterface.h"
 
 namespace {
@@ -64,7 +64,7 @@ void NAudioPluginBase::SetParameterNormalized(int32_t position, int32_t index,
         // The stored value is the module's own variable, which a block reads:
         // while blocks arrive, a change from another thread waits for the
         // next block, which applies it before it reads.
-        if (!IsAudioThread() && AreBlocksArriving()) {
+        if (!AppliesHere() && AreBlocksArriving()) {
           mChangeQueue.Push({position, index, value, NParameterChangeQueue::Kind::Host});
           return;
         }
@@ -119,7 +119,7 @@ bool NAudioPluginBase::AreBlocksArriving() const {
 void NAudioPluginBase::SubmitChange(const QueuedChange& change) noexcept {
   // The audio thread upgrades its block's shared hold; another thread keeps
   // off the lock while blocks arrive, as a block that met its hold would pass.
-  if (IsAudioThread() || !AreBlocksArriving()) {
+  if (AppliesHere() || !AreBlocksArriving()) {
     const NTriedLock lock(GetParameterLock(), true);
     if (lock.Held()) {
       ApplyQueuedChanges_Locked();
@@ -137,6 +137,30 @@ void NAudioPluginBase::ApplyQueuedChanges() noexcept {
       [&] {
         const NTriedLock lock(GetParameterLock(), true);
         if (lock.Held()) ApplyQueuedChanges_Locked();
+      },
+      [](NException&) {});
+}
+
+void NAudioPluginBase::ApplyWaitingChanges() noexcept {
+  // Most saves find nothing waiting and leave the blocks alone.
+  if (mChangeQueue.Count() == 0 && !mEndOfBlockPending.load()) return;
+  NGuardedCall(
+      "NAudioPluginBase::ApplyWaitingChanges",
+      [&] {
+        // Exclusively and in the order of every state load: what the changes
+        // drive (a bank switch loads, a routing rebuild) takes them again.
+        const NScopedLock registry(GetRegistryLock(), true, true);
+        const NScopedLock processing(GetProcessingLock(), true, true);
+        const NScopedLock parameter(GetParameterLock(), true, true);
+        mBlocksHeldBy.store(std::this_thread::get_id());
+        NGuardedCall(
+            "NAudioPluginBase::ApplyWaitingChanges",
+            [&] {
+              ApplyQueuedChanges_Locked();
+              CompleteRamps();
+            },
+            [](NException&) {});
+        mBlocksHeldBy.store(std::thread::id{});
       },
       [](NException&) {});
 }

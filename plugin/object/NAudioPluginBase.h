@@ -338,6 +338,13 @@ public:
   // tries to upgrade that hold, and a busy lock leaves them to the next
   // block. Audio thread; allocates nothing, no exception leaves.
   void ApplyQueuedChanges() noexcept;
+  // The changes still waiting for a block, in the queue or on a ramp to the
+  // next block, applied now with every ramp at its last point (a save holds
+  // what the host reads back): the registry, processing and parameter
+  // locks taken exclusively, as a state load takes them (a running block
+  // ends first, the next ones pass); nothing when none waits. Not on the
+  // audio thread.
+  void ApplyWaitingChanges() noexcept;
   const NParameterChangeQueue& GetChangeQueue() const { return mChangeQueue; }
   // The earliest bend of any ramp; INT32_MAX without ramps.
   int32_t NextRampNode() const;
@@ -435,7 +442,8 @@ private:
   std::vector<NParameterRamp*> mRampOfIndex;
   NParameterChangeQueue mChangeQueue;
   bool mApplyingQueue = false; // under the exclusive parameter lock
-  bool mEndOfBlockPending = false;
+  // A host change waits on a ramp for the next block; a save reads it.
+  std::atomic<bool> mEndOfBlockPending{false};
   // Set-up writes them while a busy block may read them.
   std::atomic<int32_t> mOversamplingFactorOfEvents{1};
   std::atomic<int32_t> mOversamplingOffsetOfEvents{0};
@@ -527,8 +535,14 @@ public:
 
 private:
   void ApplyAtOnce(NParameterBase& parameter, int32_t index, double value);
+  // The audio thread, or the thread that holds the blocks off to apply the
+  // waiting changes: a change applies there instead of waiting.
+  bool AppliesHere() const {
+    return IsAudioThread() || mBlocksHeldBy.load() == std::this_thread::get_id();
+  }
 
   std::atomic<std::thread::id> mAudioThread{};
+  std::atomic<std::thread::id> mBlocksHeldBy{};
   std::atomic<bool> mSetupPending{true};
   int32_t mControllerRampLength = 0;
   std::atomic<uint32_t> mLastProcessTime{GetMillisecondTime()};

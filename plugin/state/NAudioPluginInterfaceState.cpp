@@ -4,11 +4,11 @@
 #include <exception>
 
 #include "core/containers/NBuffer.h"
-#include "core/threads/NEntryGuard.h"
 #include "core/containers/NException.h"
 #include "core/module/NSystemMessageBox.h"
-#include "io/streams/NMemoryStream.h"
+#include "core/threads/NEntryGuard.h"
 #include "io/store/NStoreContext.h"
+#include "io/streams/NMemoryStream.h"
 #include "io/xml/NXmlElement.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/registry/NAudioPluginInterface.h"
@@ -72,6 +72,9 @@ bool NAudioPluginInterface::SaveState(NStream& stream) {
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return false;
   const int64_t size = SizeOf(stream);
+  // What the host reads back is what the state holds.
+  plugin->ApplyWaitingChanges();
+  SettleHostValues(false);
   try {
     NXmlElement root(GetStateRootName());
     plugin->StoreLock(NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &root}, true,

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "FakeClock.h"
 #include "Vst3TestSupport.h"
 #include "plugin/object/NAudioPlugin.h"
 
@@ -133,6 +134,47 @@ TEST_F(Vst3ParametersTest, AValueTheHostSetsReachesThePlugInAndReadsBack) {
   EXPECT_EQ(instance.controller->getParamNormalized(kBypass), 0.0);
   EXPECT_EQ(instance.controller->getParamNormalized(10007), 0.0);
   EXPECT_EQ(instance.controller->getParamNormalized(5000), 0.0);
+}
+
+// A host's UI thread syncs its controller late, with the value it showed
+// before an automation step: the controller answers that value until the
+// next block, then the processor's, and the blocks that follow (without
+// points while the lane is flat) sound as in an instance that only got the
+// automation.
+TEST_F(Vst3ParametersTest, ALateControllerSyncLeavesTheProcessorOnTheAutomation) {
+  const FakeClock clock; // the blocks keep arriving
+  const auto play = [&](bool sync) {
+    Instance instance;
+    instance.Start();
+    const auto gain = static_cast<ParamID>(IndexOf(*instance.plugin, instance.plugin->gain));
+    Block block(64);
+    for (auto& channel : block.in)
+      std::fill(channel.begin(), channel.end(), 0.5f);
+    FakeChanges low, step;
+    low.Add(gain, {{0, 0.0}});
+    step.Add(gain, {{0, 1.0}});
+    for (FakeChanges* changes : {&low, &step}) {
+      block.data.inputParameterChanges = changes;
+      instance.processor->process(&block.data);
+    }
+    block.data.inputParameterChanges = nullptr;
+    if (sync) {
+      std::thread ui([&] {
+        instance.controller->setParamNormalized(gain, 0.0);
+        EXPECT_EQ(instance.controller->getParamNormalized(gain), 0.0);
+      });
+      ui.join();
+    }
+    std::vector<float> out;
+    for (int32_t k = 0; k < 40; ++k) {
+      instance.processor->process(&block.data);
+      out.insert(out.end(), block.out[0].begin(), block.out[0].end());
+    }
+    EXPECT_DOUBLE_EQ(instance.controller->getParamNormalized(gain), 1.0);
+    instance.Stop();
+    return out;
+  };
+  EXPECT_EQ(play(true), play(false));
 }
 
 TEST_F(Vst3ParametersTest, ChangePointsBypassAndProgram) {

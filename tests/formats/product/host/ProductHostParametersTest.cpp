@@ -282,4 +282,66 @@ TEST_F(ProductHostParameters, AChangeMadeBeforeASetUpIsHeardAfterIt) {
     }
 }
 
+// A change from the host's UI thread after some blocks is what the host
+// reads back and what its next save holds, in both formats: an instance
+// that loads the saved state reads back the same. The change comes right
+// after the blocks, with a later block or without one (a host that stops
+// calling process when its transport stops), or once the blocks stopped.
+TEST_F(ProductHostParameters, WhatAHostReadsBackIsWhatItsSavedStateHolds) {
+  FakeClock clock;
+  constexpr int32_t kLevel = 1;
+  struct Case {
+    const char* what;
+    int32_t pause; // ms between the blocks and the change
+    bool laterBlock;
+  };
+  for (const Case& c : {Case{"no later block", 0, false}, Case{"a later block", 0, true},
+                        Case{"blocks stopped", 5000, false}}) {
+    SCOPED_TRACE(c.what);
+    Vst2Product two;
+    two.Start();
+    Product three;
+    ASSERT_TRUE(three.Start());
+    const auto render = [&] {
+      OnAudioThread([&] {
+        two.Render(kMaxBlock, {kMaxBlock});
+        three.Render(kMaxBlock, {kMaxBlock});
+      });
+    };
+    for (int32_t k = 0; k < 4; ++k)
+      render();
+    clock.Advance(c.pause);
+    std::thread ui([&] {
+      two.effect->setParameter(two.effect, kLevel, 0.9f);
+      three.controller->setParamNormalized(kLevel, 0.9);
+    });
+    ui.join();
+    if (c.laterBlock) render();
+
+    const float twoRead = two.effect->getParameter(two.effect, kLevel);
+    EXPECT_EQ(twoRead, 0.9f);
+    void* chunk = nullptr;
+    const intptr_t size = two.Dispatch(effGetChunk, 0, 0, &chunk);
+    ASSERT_GT(size, 0);
+    Vst2Product twoReopened;
+    twoReopened.Start();
+    ASSERT_EQ(twoReopened.Dispatch(effSetChunk, 0, size, chunk), 1);
+    EXPECT_EQ(twoReopened.effect->getParameter(twoReopened.effect, kLevel), twoRead);
+
+    // A later block ends the controller's value: the processor follows the
+    // host's change points, and this host sent none.
+    const double threeRead = three.controller->getParamNormalized(kLevel);
+    if (!c.laterBlock) {
+      EXPECT_EQ(threeRead, 0.9);
+    }
+    FakeStream state;
+    ASSERT_EQ(three.component->getState(&state), kResultOk);
+    Product threeReopened;
+    ASSERT_TRUE(threeReopened.Start());
+    ASSERT_EQ(threeReopened.component->setState(&state), kResultOk);
+    EXPECT_EQ(threeReopened.controller->getParamNormalized(kLevel), threeRead);
+    EXPECT_EQ(three.controller->getParamNormalized(kLevel), threeRead);
+  }
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "io/streams/NMemoryStream.h"
 #include "io/xml/NXmlElement.h"
+#include "io/xml/NXmlWriter.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "params/ParameterTestSupport.h"
@@ -97,7 +98,8 @@ inline std::string ChangedValues(const std::vector<double>& before,
 
 // A state document as the formats save it whose A snapshot is a text, no
 // block of values.
-inline std::vector<uint8_t> StateWithDamagedSnapshot(const std::vector<uint8_t>& good) {
+inline std::vector<uint8_t> StateWithDamagedSnapshot(const std::vector<uint8_t>& good,
+                                                     const char* text = "no values") {
   NMemoryStream stream;
   stream.Write(good.data(), static_cast<int64_t>(good.size()));
   stream.Seek(0, NStream::kFromStart);
@@ -105,10 +107,25 @@ inline std::vector<uint8_t> StateWithDamagedSnapshot(const std::vector<uint8_t>&
   root.Load(stream);
   NXmlElement* snapshot = root.FindSubItem(NString("a"));
   EXPECT_NE(snapshot, nullptr);
-  if (snapshot) snapshot->GetValue() = NVariant(NString("no values"));
+  if (snapshot) snapshot->GetValue() = NVariant(NString::FromAnsi(text));
   NMemoryStream saved;
   root.SaveNBX(saved, true);
   return std::vector<uint8_t>(saved.GetData(), saved.GetData() + saved.GetSize());
+}
+
+// A saved state as indented XML text, for a failed comparison to show.
+inline std::string StateText(const std::vector<uint8_t>& state) {
+  NMemoryStream stream;
+  stream.Write(state.data(), static_cast<int64_t>(state.size()));
+  stream.Seek(0, NStream::kFromStart);
+  NXmlElement root;
+  root.Load(stream);
+  NMemoryStream text;
+  NXmlWriter writer(text);
+  writer.WriteIndented(root);
+  writer.Finish();
+  return std::string(reinterpret_cast<const char*>(text.GetData()),
+                     static_cast<size_t>(text.GetSize()));
 }
 
 // The sample offset of the loudest output sample: the delay of an impulse.

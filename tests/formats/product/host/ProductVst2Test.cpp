@@ -103,6 +103,33 @@ TEST_F(ProductVst2Test, ABadChunkIsRefusedAndTheStateKept) {
   EXPECT_FLOAT_EQ(product.effect->getParameter(product.effect, kOutputLevel), 0.8f);
 }
 
+// After a loaded state, a chunk whose A snapshot is a text that merely
+// looks encoded changes nothing the next chunk holds, snapshots included.
+TEST_F(ProductVst2Test, AChunkWithAnUnreadableSnapshotKeepsTheLoadedStateWhole) {
+  Product product;
+  product.Start();
+  const auto chunk = [&] {
+    void* data = nullptr;
+    const intptr_t size = product.Dispatch(effGetChunk, 0, 0, &data);
+    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  };
+  product.effect->setParameter(product.effect, kOutputLevel, 0.8f);
+  product.Render(kMaxBlock, {kMaxBlock});
+  std::vector<uint8_t> loaded = chunk();
+  ASSERT_FALSE(loaded.empty());
+  ASSERT_EQ(product.Dispatch(effSetChunk, 0, static_cast<intptr_t>(loaded.size()), loaded.data()),
+            1);
+  const std::vector<uint8_t> before = chunk();
+  for (const char* text : {"$not base64 at all", "no values"}) {
+    SCOPED_TRACE(text);
+    std::vector<uint8_t> damaged = StateWithDamagedSnapshot(before, text);
+    EXPECT_EQ(
+        product.Dispatch(effSetChunk, 0, static_cast<intptr_t>(damaged.size()), damaged.data()), 0);
+    const std::vector<uint8_t> after = chunk();
+    EXPECT_TRUE(after == before) << StateText(after) << "instead of\n" << StateText(before);
+  }
+}
+
 // The initial delay is the product's latency and the delay an impulse
 // comes out with; the host hears of a change once, through IO-changed.
 TEST_F(ProductVst2Test, TheInitialDelayIsTheMeasuredDelayAtEveryOversampling) {

@@ -166,6 +166,34 @@ TEST_F(ProductVst3Test, ABadStateIsRefusedAndTheStateKept) {
   product.Stop();
 }
 
+// After a loaded state, a state whose A snapshot is a text that merely
+// looks encoded changes nothing the next save holds, snapshots included.
+TEST_F(ProductVst3Test, AStateWithAnUnreadableSnapshotKeepsTheLoadedStateWhole) {
+  Product product;
+  ASSERT_TRUE(product.Start());
+  FakeChanges changes;
+  changes.Add(kOutputLevel, {{0, 0.8}});
+  product.Render(kMaxBlock, {kMaxBlock}, 0, &changes);
+  const auto save = [&] {
+    FakeStream saved;
+    EXPECT_EQ(product.component->getState(&saved), kResultOk);
+    return saved.bytes;
+  };
+  FakeStream loaded;
+  loaded.bytes = save();
+  ASSERT_EQ(product.component->setState(&loaded), kResultOk);
+  const std::vector<uint8_t> before = save();
+  for (const char* text : {"$not base64 at all", "no values"}) {
+    SCOPED_TRACE(text);
+    FakeStream damaged;
+    damaged.bytes = StateWithDamagedSnapshot(before, text);
+    EXPECT_EQ(product.component->setState(&damaged), kInternalError);
+    const std::vector<uint8_t> after = save();
+    EXPECT_TRUE(after == before) << StateText(after) << "instead of\n" << StateText(before);
+  }
+  product.Stop();
+}
+
 // The host's latency is the delay an impulse comes out with, whatever the
 // oversampling and the crossover mode; a change of latency asks the host
 // for one restart, and a set-up that keeps it asks for none.
@@ -395,7 +423,8 @@ TEST_F(ProductVst3Test, EveryParameterComesBackThroughTheState) {
         changes.Add(id, {{0, draws[k][i]}});
       } else {
         const double plain = source.controller->normalizedParamToPlain(id, draws[k][i]);
-        source.controller->setParamNormalized(id, source.controller->plainParamToNormalized(id, plain));
+        source.controller->setParamNormalized(id,
+                                              source.controller->plainParamToNormalized(id, plain));
       }
     }
     source.Render(kMaxBlock, {kMaxBlock}, 0, k % 2 == 0 ? &changes : nullptr);
