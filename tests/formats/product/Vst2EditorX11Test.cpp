@@ -259,9 +259,10 @@ TEST_F(Vst2EditorX11, TheIdleLoopPaintsFramesOnlyForWhatMovesAndNoneWhileHidden)
   x11host::ErrorRecorder errors;
   x11host::HostWindow window(mServer.Name(), 1400, 1000);
   ASSERT_TRUE(window.IsOpen());
-  const auto [width, height] = ReportedEditorSize(effect);
+  const std::pair<int, int> size = ReportedEditorSize(effect);
   ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, window.Handle()), 1);
-  ASSERT_TRUE(IdleUntil(effect, [&] { return window.DistinctColours(0, 0, width, height) > 16; }));
+  ASSERT_TRUE(IdleUntil(
+      effect, [&] { return window.DistinctColours(0, 0, size.first, size.second) > 16; }));
   x11host::FrameCounter frames(mServer.Name(), window.Child());
   ASSERT_TRUE(frames.IsRecording()) << "the X server records no requests";
   Vst2Ticks ticks(effect);

@@ -337,7 +337,6 @@ TEST_F(Vst3View, AControlsMenuOpensAtThePointerAndClosesOnEscape) {
   FakeLoopFrame frame(loop);
   IPlugView* view = OpenView(window, frame, loop);
   ASSERT_NE(view, nullptr);
-  const ViewRect size = SizeOf(*view);
   ParamID id = 0;
   // A control in the screen's upper left part, so that its menu fits beside it.
   const auto point = FindParameterPoint(*view, 1280 - kHostX, 1024 - kHostY, id);
