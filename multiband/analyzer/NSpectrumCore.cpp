@@ -10,6 +10,9 @@
 namespace {
 
 constexpr float kFloor = 1e-10f;
+// A display point within 6 dB of what the floor renders to is nothing
+// measured: the averaging's rounding moves the floor by far less.
+constexpr float kNothingMargin = 2.0f;
 // The offset in the logarithm that each finer level adds: sqrt(0.1).
 constexpr float kLevelOffset = 0.31622776f;
 
@@ -55,6 +58,7 @@ void NSpectrumCore::BuildMaps(int32_t n, double rate, bool levels) {
   mWork.SetCount(n / 2 + 2);
   mCopy.SetCount(n / 2);
   mLevelCurve.SetCount(kAnalyzerDisplayPoints);
+  mNothing.SetCount(kAnalyzerDisplayPoints);
   ippsZero_32f(mWork.Items(), mWork.Count());
   mMap.Setup(n, kAnalyzerDisplayPoints, rate, kAnalyzerMinFrequency, kAnalyzerMaxFrequency);
   if (levels) {
@@ -67,6 +71,31 @@ void NSpectrumCore::BuildMaps(int32_t n, double rate, bool levels) {
     }
   }
   mBins = n / 2;
+  RenderNothing();
+}
+
+// What a spectrum of nothing but the floor renders to, through the same maps
+// and level offsets as a measured one.
+void NSpectrumCore::RenderNothing() {
+  float* nothing = mNothing.Items();
+  ippsSet_32f(kFloor, mWork.Items(), mBins);
+  if (!mLevels) {
+    mMap.Map(mWork.Items(), nothing, true, false);
+  } else {
+    ippsZero_32f(nothing, kAnalyzerDisplayPoints);
+    for (int32_t level = 0; level < kAnalyzerLevels; ++level)
+      AddLevel(level, nothing);
+    ippsExp_32f_I(nothing, kAnalyzerDisplayPoints);
+  }
+  ippsZero_32f(mWork.Items(), mWork.Count());
+}
+
+// Points where nothing was measured become 0, so that no later gain (tilt,
+// prefilter, normalisation) can raise the floor into sight.
+void NSpectrumCore::ClearNothing(float* output) const noexcept {
+  const float* nothing = mNothing.Items();
+  for (int32_t i = 0; i < kAnalyzerDisplayPoints; ++i)
+    if (output[i] <= kNothingMargin * nothing[i]) output[i] = 0;
 }
 
 bool NSpectrumCore::Fits(const NSpectrumAverager* unit) const {
@@ -91,6 +120,7 @@ void NSpectrumCore::RenderSpectrum(const NSpectrumAverager* const* units, bool l
     if (!Fits(units[0])) return;
     LoadSpectrum(*units[0], logValues, deharmonize);
     mMap.Map(mWork.Items(), output, true, false);
+    ClearNothing(output);
     return;
   }
   for (int32_t level = 0; level < kAnalyzerLevels; ++level)
@@ -100,6 +130,7 @@ void NSpectrumCore::RenderSpectrum(const NSpectrumAverager* const* units, bool l
     AddLevel(level, output);
   }
   ippsExp_32f_I(output, kAnalyzerDisplayPoints);
+  ClearNothing(output);
 }
 
 // Adds level's logarithmic curve to output, faded in and out against its

@@ -29,7 +29,8 @@ public:
   // The display curve (1024 values, linear power) from the averaging units of
   // one kind: units[level] for each of the five levels with levels, units[0]
   // alone without. logValues: the units hold natural logarithms. A missing
-  // unit, or one of another bin count, gives a cleared curve.
+  // unit, or one of another bin count, gives a cleared curve; so do points
+  // where nothing above the floor was measured (silence).
   void RenderSpectrum(const NSpectrumAverager* const* units, bool levels, bool logValues,
                       float* output, double deharmonize);
 
@@ -43,6 +44,8 @@ private:
   // The unit's result in the work buffer, linear, deharmonized.
   void LoadSpectrum(const NSpectrumAverager& unit, bool logValues, double deharmonize);
   void AddLevel(int32_t level, float* output);
+  void RenderNothing();
+  void ClearNothing(float* output) const noexcept;
 
   int32_t mBins = 0; // n / 2
   bool mLevels = false;
@@ -52,4 +55,5 @@ private:
   NAlignedArray<float> mWork;
   NAlignedArray<float> mCopy; // the deharmonizer's
   NAlignedArray<float> mLevelCurve;
+  NAlignedArray<float> mNothing; // the render of a spectrum at the floor
 };

@@ -233,6 +233,7 @@ struct Readings {
 TEST_F(ProductEditorAudio, WithoutBlocksTheTimerLetsTheMetersAndTheAnalyzerFall) {
   FakeClock clock;
   NAudioPluginEditor& editor = OpenEditor();
+  const NBitmap fresh = Presented(editor);
   NSpectrumAnalyzer* engine = plugin->Definition().GetAnalyzers().Get(0);
   ASSERT_NE(engine, nullptr);
   auto read = [&] {
@@ -266,6 +267,8 @@ TEST_F(ProductEditorAudio, WithoutBlocksTheTimerLetsTheMetersAndTheAnalyzerFall)
   const NBitmap fallen = Presented(editor);
   EXPECT_GT(ChangedShare(loud, fallen, {50, 785, 1049, 804}), 0.2) << "input meter";
   EXPECT_GT(ChangedShare(loud, fallen, {0, 175, 1099, 354}), 0.01) << "analyzer";
+  EXPECT_EQ(ChangedShare(fresh, fallen, {0, 175, 1099, 354}), 0.0)
+      << "analyzer as before any block";
 
   PlayWhileTheTimersRun(0.25, kSineAmplitude);
   RunTheHostLoopOnce();

@@ -168,3 +168,43 @@ TEST(SpectrumCore, LevelsCombineIntoOneCurveThatShowsEachLevelsTone) {
       ASSERT_TRUE(std::isfinite(v));
   }
 }
+
+// Silence analysed is the floor in every bin: its curve is cleared, one level
+// or five, so no tilt or normalisation after it can raise it into sight. A
+// moving average that a tone has left holds the floor only up to rounding.
+TEST(SpectrumCore, ASpectrumAtTheFloorRendersAsAClearedCurve) {
+  const std::vector<float> floor(kN / 2, NSpectrumAverager::kNothing);
+  std::vector<float> tone = floor;
+  tone[43] = 0;
+  auto unfilled = std::make_unique<NSpectrumMovingAverage>();
+  unfilled->Setup(8, kN, 10);
+  auto silentPeak = std::make_unique<NSpectrumPeakHold>();
+  silentPeak->Setup(1, kN, 10);
+  silentPeak->AddFrame(floor.data());
+  auto toneLeft = std::make_unique<NSpectrumMovingAverage>();
+  toneLeft->Setup(8, kN, 10);
+  for (int32_t frame = 0; frame < 40; ++frame)
+    toneLeft->AddFrame(frame < 30 ? tone.data() : floor.data());
+  const struct {
+    const char* name;
+    const NSpectrumAverager* unit;
+  } cases[] = {
+      {"unfilled", unfilled.get()}, {"floor", silentPeak.get()}, {"tone left", toneLeft.get()}};
+  for (const bool levels : {false, true}) {
+    NSpectrumCore core;
+    core.BuildMaps(kN, kRate, levels);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", levels " << levels);
+      const NSpectrumAverager* units[kAnalyzerLevels] = {c.unit, c.unit, c.unit, c.unit, c.unit};
+      std::vector<float> curve(kAnalyzerDisplayPoints, -1);
+      core.RenderSpectrum(units, levels, true, curve.data(), 0);
+      EXPECT_EQ(curve, std::vector<float>(kAnalyzerDisplayPoints, 0.0f));
+    }
+    const auto heard = UnitWithTone(43);
+    const NSpectrumAverager* units[kAnalyzerLevels] = {heard.get(), heard.get(), heard.get(),
+                                                       heard.get(), heard.get()};
+    std::vector<float> curve(kAnalyzerDisplayPoints);
+    core.RenderSpectrum(units, levels, true, curve.data(), 0);
+    EXPECT_EQ(std::count(curve.begin(), curve.end(), 0.0f), 0) << "a tone on a floor 20 dB up";
+  }
+}

@@ -16,6 +16,10 @@ constexpr int32_t kCell = 8;
 // Mean and spread tolerances of a cell, in levels of 255.
 constexpr double kMeanTolerance = 14;
 constexpr double kSpreadTolerance = 14;
+// A cell whose spread stays within this many levels in every channel is
+// flat (a plain area or a soft gradient): moved by a few pixels it looks the
+// same, so it tells nothing of where the layout lies.
+constexpr double kFlatSpread = 4;
 // A pixel counts as changed beyond this many levels in a channel.
 constexpr int kChangeStep = 24;
 
@@ -55,6 +59,10 @@ bool CellsMatch(const CellStatistics& a, const CellStatistics& b) {
         std::fabs(a.spread[c] - b.spread[c]) > kSpreadTolerance)
       return false;
   return true;
+}
+
+bool CarriesDetail(const CellStatistics& cell) {
+  return std::max({cell.spread[0], cell.spread[1], cell.spread[2]}) > kFlatSpread;
 }
 
 } // namespace
@@ -126,10 +134,12 @@ double LayoutMatch(const Picture& picture, const Picture& reference) {
   int64_t cells = 0, matching = 0;
   for (int32_t top = 0; top < picture.height; top += kCell)
     for (int32_t left = 0; left < picture.width; left += kCell) {
+      const CellStatistics expected = Statistics(reference, left, top);
+      if (!CarriesDetail(expected)) continue;
       ++cells;
-      if (CellsMatch(Statistics(picture, left, top), Statistics(reference, left, top))) ++matching;
+      if (CellsMatch(Statistics(picture, left, top), expected)) ++matching;
     }
-  return static_cast<double>(matching) / static_cast<double>(cells);
+  return cells > 0 ? static_cast<double>(matching) / static_cast<double>(cells) : 0;
 }
 
 double ChangedShare(const Picture& before, const Picture& after, const Area& region) {

@@ -33,11 +33,13 @@ bool WritePng(const std::string& path, const Picture& picture, std::string& erro
 // Reads any PNG (grey, palette, alpha) as RGB; an alpha channel is dropped.
 bool ReadPng(const std::string& path, Picture& picture, std::string& error);
 
-// The share (0..1) of the picture's cells that look as the reference's do:
-// a cell of 8 x 8 pixels matches when its mean and its spread of every
-// channel are within a tolerance of the reference cell's. Text drawn with
-// other antialiasing stays within it; a blank, grey or stale window, or the
-// layout moved by a few pixels, does not. 0 when the sizes differ.
+// The share (0..1) of the picture's cells that look as the reference's do,
+// over the cells that carry detail in the reference (flat ones look alike
+// wherever the layout lies): a cell of 8 x 8 pixels matches when its mean
+// and its spread of every channel are within a tolerance of the reference
+// cell's. Text drawn with other antialiasing stays within it; a blank, grey
+// or stale window, or the layout moved by a few pixels, does not. 0 when the
+// sizes differ or the reference has no detail.
 double LayoutMatch(const Picture& picture, const Picture& reference);
 
 // The share (0..1) of the region's pixels whose colour differs between the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -17,6 +18,7 @@
 namespace {
 
 using hostkit::HostLoop;
+using hostkit::LayoutMatch;
 using hostkit::Picture;
 
 // A dark panel with lighter squares and thin strokes.
@@ -59,6 +61,31 @@ TEST(HostPicture, PngRoundTrips) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(read.rgb, panel.rgb) << "a refused file leaves the picture as it was";
   unlink(path.c_str());
+}
+
+// A mostly flat panel: small bright squares, one every 40 px, on a plain
+// background that covers all but a few per cent of its cells.
+Picture SparsePicture(int32_t right) {
+  Picture picture;
+  picture.width = 320;
+  picture.height = 240;
+  picture.rgb.assign(static_cast<size_t>(picture.width) * picture.height * 3, 30);
+  for (int32_t y = 0; y < picture.height; ++y)
+    for (int32_t x = right; x < picture.width; ++x)
+      if ((x - right) % 40 >= 1 && (x - right) % 40 <= 6 && y % 40 >= 1 && y % 40 <= 6)
+        std::fill_n(picture.At(x, y), 3, uint8_t{230});
+  return picture;
+}
+
+// The flat cells look alike wherever the layout lies: only the cells with
+// detail tell a moved picture from the reference.
+TEST(HostPicture, LayoutMatchWeighsOnlyTheCellsWithDetail) {
+  const Picture reference = SparsePicture(0);
+  EXPECT_EQ(LayoutMatch(reference, reference), 1.0);
+  EXPECT_LT(LayoutMatch(SparsePicture(3), reference), 0.5) << "moved 3 px right";
+  Picture flat = reference;
+  std::fill(flat.rgb.begin(), flat.rgb.end(), uint8_t{30});
+  EXPECT_EQ(LayoutMatch(reference, flat), 0.0) << "a reference with nothing to place it by";
 }
 
 TEST(HostLoop, AHandlerRemovedByAnEarlierOneIsNotCalled) {
