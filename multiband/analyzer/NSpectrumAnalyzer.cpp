@@ -69,9 +69,10 @@ void NSpectrumAnalyzer::CurveLayer::Refresh() {
   bool silent = !IsActive();
   if (!silent && analyzer) {
     analyzer->UpdateCurvesAfterAFrame();
-    // The curve's peak in dB, as the paint converts it.
+    // Silent only once the render has cleared the whole curve, so that the
+    // last picture painted is the cleared one.
     const float peak = GetCurveMaximum();
-    silent = !(peak > 0) || std::log(peak) / kDecibelToLn < GetBottomLevel();
+    silent = !(peak > 0);
   }
   if (silent && mShownSilent) return;
   mShownSilent = silent;

@@ -198,7 +198,8 @@ private:
                         int32_t count, int32_t channels, bool main) const noexcept;
   // Seconds of silence after which every curve of the set shows silence.
   static double ReleaseSeconds(const NSpectrumAnalysisSet& set);
-  void FeedSilence(NSpectrumAnalysisSet& set, int32_t count) noexcept;
+  // False when a graph's display was busy and took none of it.
+  bool FeedSilence(NSpectrumAnalysisSet& set, int32_t count) noexcept;
 
   double mRate = 0;
   int32_t mMaxBlock = 0;

@@ -49,22 +49,29 @@ void NSpectrumAnalyzer::ReleaseWhileIdle(uint32_t now) {
   const int32_t elapsed = std::clamp(ElapsedMilliseconds(now, mIdle.releasedTo), 0, 1000);
   const auto samples = static_cast<int32_t>(std::lround(elapsed * mRate / 1000));
   if (samples <= 0) return;
+  // A graph whose display was busy takes the same silence at the next tick:
+  // the release counts only silence every graph took.
+  if (!FeedSilence(*set, samples)) return;
   mIdle.releasedTo = now;
   mIdle.silentSeconds += elapsed / 1000.0;
-  FeedSilence(*set, samples);
 }
 
-void NSpectrumAnalyzer::FeedSilence(NSpectrumAnalysisSet& set, int32_t count) noexcept {
+bool NSpectrumAnalyzer::FeedSilence(NSpectrumAnalysisSet& set, int32_t count) noexcept {
   float* silence = set.GetMonoBuffer();
   ippsZero_32f(silence, set.GetMaxBlock());
   // Source codes 3 to 5 feed the second graph too.
   const int32_t code = mSourceCode.load(std::memory_order_relaxed);
   const int32_t graphs = code >= 3 && code <= 5 ? 2 : 1;
+  bool fed = true;
   for (int32_t graph = 0; graph < graphs; ++graph) {
     NSpectrumGraph& display = mGraphs[graph];
     const NTriedLock hold(display.GetLock());
-    if (!hold.Held()) continue;
+    if (!hold.Held()) {
+      fed = false;
+      continue;
+    }
     for (int32_t offset = 0; offset < count; offset += set.GetMaxBlock())
       set.Feed(graph, silence, std::min(count - offset, set.GetMaxBlock()), display);
   }
+  return fed;
 }

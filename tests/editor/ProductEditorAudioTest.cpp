@@ -267,8 +267,9 @@ TEST_F(ProductEditorAudio, WithoutBlocksTheTimerLetsTheMetersAndTheAnalyzerFall)
   const NBitmap fallen = Presented(editor);
   EXPECT_GT(ChangedShare(loud, fallen, {50, 785, 1049, 804}), 0.2) << "input meter";
   EXPECT_GT(ChangedShare(loud, fallen, {0, 175, 1099, 354}), 0.01) << "analyzer";
-  EXPECT_EQ(ChangedShare(fresh, fallen, {0, 175, 1099, 354}), 0.0)
-      << "analyzer as before any block";
+  // Where a fresh analyzer stands: every curve cleared, nothing to show.
+  EXPECT_EQ(CurvePeak(*engine), 0.0f) << "analyzer as before any block";
+  EXPECT_EQ(ChangedShare(fresh, fallen, {0, 175, 1099, 354}), 0.0) << "picture";
 
   PlayWhileTheTimersRun(0.25, kSineAmplitude);
   RunTheHostLoopOnce();
