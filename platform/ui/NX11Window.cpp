@@ -76,6 +76,9 @@ struct NX11Window::Impl {
   // ours is viewable as the receiver last heard.
   std::vector<Window> ancestors;
   bool viewable = false;
+  // Whether the receiver heard any state yet: it takes a new window as
+  // shown, so the first state read is always told, hidden too.
+  bool viewableTold = false;
   // The window's screen origin as the last pointer or crossing event showed
   // it (root minus window coordinates); unknown once the pointer left, as
   // the window may move while it is away, and after any move we see.
@@ -271,8 +274,9 @@ struct NX11Window::Impl {
     const NX11ErrorTrap trap(display);
     if (!XGetWindowAttributes(display, window, &attributes)) return;
     const bool now = attributes.map_state == IsViewable;
-    if (now == viewable) return;
+    if (viewableTold && now == viewable) return;
     viewable = now;
+    viewableTold = true;
     Send(WM_SHOWWINDOW, now ? 1 : 0, 0, 0);
   }
 

@@ -506,6 +506,30 @@ TEST_F(Vst3View, TheHostLoopPaintsFramesOnlyForWhatMovesAndNoneWhileHidden) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
+// A host that embeds through its toolkit attaches the view while its own
+// window is still unmapped and maps it later: the paints made before are
+// lost, and the editor paints again once the window is shown, without a
+// pointer or parameter moving anything.
+TEST_F(Vst3View, AnEditorAttachedToAnUnmappedHostWindowPaintsOnceShown) {
+  HostWindow window(mServer.Name(), 1400, 1000);
+  ASSERT_TRUE(window.IsOpen());
+  window.Hide();
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = AttachView(*controller, window, frame);
+  ASSERT_NE(view, nullptr);
+  const ViewRect size = SizeOf(*view);
+  int32_t turns = 0;
+  loop.RunUntil([&] { return ++turns > 20; });
+  window.Show();
+  EXPECT_TRUE(loop.RunUntil([&] {
+    return window.DistinctColours(0, 0, size.right - size.left, size.bottom - size.top) > 16;
+  })) << "the editor stayed blank once its host's window was mapped";
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+}
+
 // Hosts close in both orders: the view removed while its parent stands, or
 // the parent destroyed with the editor's window inside it first. Neither
 // earns the host an X error.
