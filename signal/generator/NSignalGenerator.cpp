@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/events/NEventQueue.h"
 #include "core/containers/NRandomState.h"
-#include "core/threads/NScopedLock.h"
+#include "core/events/NEventQueue.h"
 #include "core/memory/NScratchBuffer.h"
+#include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/spectral/NFFT.h"
@@ -146,9 +146,9 @@ void NSignalGenerator::CommitEdit() {
 }
 
 void NSignalGenerator::Render(float* destination, ShapeSettings& shape, HarmonicSettings& harmonics,
-                              RenderCurves& curves, double* morphFraction) {
+                              RenderCurves& curves, float* work, double* morphFraction) {
   if (Mode == 0) {
-    RenderShapeWith(destination, shape, curves, morphFraction);
+    RenderShapeWith(destination, shape, curves, work, morphFraction);
   } else if (Mode == 1) {
     if (HarmonicsDirty.exchange(false, std::memory_order_relaxed)) RenderHarmonics(harmonics);
     SynthesizeHarmonics(destination, harmonics);
@@ -166,7 +166,8 @@ bool NSignalGenerator::TryUpdate() {
 
 void NSignalGenerator::UpdateHeld() {
   if (Mode == 0) HarmonicsDirty.store(false, std::memory_order_relaxed);
-  Render(Wavetable.Cycle(), ActiveShape, ActiveHarmonics, mUpdateCurves, &Wavetable.MorphFraction);
+  Render(Wavetable.Cycle(), ActiveShape, ActiveHarmonics, mUpdateCurves, mUpdateWork,
+         &Wavetable.MorphFraction);
   FillGuards();
   Wavetable.CycleRatio = Wavetable.RatioTerms[1] / Wavetable.RatioTerms[0];
   Wavetable.IndexScale = kN * Wavetable.RatioTerms[0] / Wavetable.RatioTerms[1];
@@ -194,10 +195,12 @@ void NSignalGenerator::PrepareCurves() {
 void NSignalGenerator::RenderPreview(float* out) {
   if (Mode == 1 && HarmonicsDirty.exchange(false, std::memory_order_relaxed))
     RenderHarmonics(EditHarmonics);
-  if (Mode == 0)
-    RenderShapeWith(out, EditShape, mPreviewCurves, nullptr);
-  else if (Mode == 1)
+  if (Mode == 0) {
+    const Scratch work(kRenderWorkFloats);
+    RenderShapeWith(out, EditShape, mPreviewCurves, work.Data(), nullptr);
+  } else if (Mode == 1) {
     SynthesizeHarmonics(out, EditHarmonics);
+  }
 }
 
 void NSignalGenerator::FillGuards() {

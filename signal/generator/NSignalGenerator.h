@@ -11,20 +11,20 @@
 // generator through their parameters bind the lock reference and the three
 // envelopes' Lock to their processing lock and call TryUpdate from their
 // per-block step when TableDirty is set. After one Update per mode with the
-// present settings, Update allocates nothing: the curves are members built
-// in place, and the work buffers and transforms come from pools.
+// present settings, Update allocates nothing: the curves and the work cycles
+// are members, and the transforms come from a shared pool.
 
 #include <atomic>
 #include <cstdint>
 
-#include "core/threads/NCriticalSection.h"
 #include "core/events/NEvent.h"
+#include "core/threads/NCriticalSection.h"
 #include "core/threads/NLockable.h"
 #include "core/threads/NSRWLock.h"
 #include "dsp/filters/NGaussianKernel.h"
 #include "params/parameters/NParameterBase.h"
-#include "presets/presetable/NCurrentPresetInfo.h"
 #include "presets/manager/NPresetManager.h"
+#include "presets/presetable/NCurrentPresetInfo.h"
 #include "presets/presetable/NStorePresetable.h"
 #include "signal/envelope/NEnvelope.h"
 #include "signal/envelope/NEnvelopeCurve.h"
@@ -329,10 +329,13 @@ private:
     NEnvelopeCurve Transform;
     NEnvelopeCurve Amplitude;
   };
+  // Floats of the three cycles a shape render works in.
+  static constexpr int32_t kRenderWorkFloats = 3 * kOscTableSize;
+  // work: kRenderWorkFloats of the renderer's own.
   void RenderShapeWith(float* destination, ShapeSettings& settings, RenderCurves& curves,
-                       double* morphFraction);
+                       float* work, double* morphFraction);
   void Render(float* destination, ShapeSettings& shape, HarmonicSettings& harmonics,
-              RenderCurves& curves, double* morphFraction);
+              RenderCurves& curves, float* work, double* morphFraction);
   // Update, Integrate and NormalizeBipolar for a caller that holds the lock
   // reference.
   void UpdateHeld();
@@ -354,4 +357,7 @@ private:
 
   RenderCurves mUpdateCurves;
   RenderCurves mPreviewCurves;
+  // The table's renderer works in a set of its own, so that a rebuild on the
+  // audio thread takes no heap block whichever thread rendered before.
+  float mUpdateWork[kRenderWorkFloats] = {};
 };

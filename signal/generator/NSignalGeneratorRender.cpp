@@ -8,7 +8,6 @@
 
 #include "core/containers/NRounding.h"
 #include "core/threads/NScopedLock.h"
-#include "core/memory/NScratchBuffer.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
 #include "dsp/spectral/NFFT.h"
 #include "platform/ipp/NIppVector.h"
@@ -24,18 +23,6 @@ constexpr int32_t kHalf = kN / 2;
 constexpr double kSkipped = 1e-5;
 constexpr double kReplacing = 0.99999;
 constexpr double kNoAmount = 1e-10;
-
-class Scratch {
-public:
-  Scratch() : mBlock(NScratchBuffer::Acquire(kN * sizeof(float))) {}
-  ~Scratch() { NScratchBuffer::Release(&mBlock); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  float* Data() const { return mBlock->GetData(); }
-
-private:
-  NScratchBuffer* mBlock;
-};
 
 // Mixes signal into r by weight: skipped, replacing, or a blend.
 void MixStage(float* r, const float* signal, double weight) {
@@ -173,16 +160,15 @@ void FinalStage(float* d, const NSignalGenerator::ShapeSettings& s) {
 } // namespace
 
 void NSignalGenerator::RenderShape(float* destination, ShapeSettings& settings) {
-  RenderShapeWith(destination, settings, mUpdateCurves, &Wavetable.MorphFraction);
+  RenderShapeWith(destination, settings, mUpdateCurves, mUpdateWork, &Wavetable.MorphFraction);
 }
 
 void NSignalGenerator::RenderShapeWith(float* destination, ShapeSettings& s, RenderCurves& curves,
-                                       double* morphFraction) {
+                                       float* work, double* morphFraction) {
   const NShapeCatalogue& catalogue = BuildShapeCatalogue();
-  Scratch rBlock, bBlock, cBlock;
-  float* r = rBlock.Data();
-  float* b = bBlock.Data();
-  float* c = cBlock.Data();
+  float* r = work;
+  float* b = work + kN;
+  float* c = work + 2 * kN;
 
   // Written back only when they change: the block may be an edit copy that
   // another thread reads under the lock.

@@ -7,11 +7,15 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "FakeClock.h"
 #include "ProductHostSupport.h"
 #include "ProductVst2Support.h"
@@ -174,6 +178,85 @@ TEST_F(ProductHostParameters, AHostReadsBackWhatItSetBesideTheAudioThread) {
       }
   done.store(true);
   audio.join();
+}
+
+// One thread that runs the work a test hands it, in turn, as a host's audio
+// thread runs blocks: a thread of its own, apart from the one that set the
+// instance up, whose thread-local caches it does not share.
+class AudioThread {
+public:
+  AudioThread() : mThread([this] { Loop(); }) {}
+  ~AudioThread() {
+    Run(nullptr);
+    mThread.join();
+  }
+  AudioThread(const AudioThread&) = delete;
+  AudioThread& operator=(const AudioThread&) = delete;
+
+  // Runs work on the thread and returns when it is done; null ends the thread.
+  void Run(std::function<void()> work) {
+    std::unique_lock<std::mutex> hold(mMutex);
+    mWork = std::move(work);
+    mEnding = !mWork;
+    mPending = true;
+    mChanged.notify_all();
+    mChanged.wait(hold, [this] { return !mPending; });
+  }
+
+private:
+  void Loop() {
+    std::unique_lock<std::mutex> hold(mMutex);
+    for (;;) {
+      mChanged.wait(hold, [this] { return mPending; });
+      if (mEnding) break;
+      mWork();
+      mPending = false;
+      mChanged.notify_all();
+    }
+    mPending = false;
+    mChanged.notify_all();
+  }
+
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  std::function<void()> mWork;
+  bool mPending = false;
+  bool mEnding = false;
+  std::thread mThread;
+};
+
+// Every parameter moved in turn from the host's thread between blocks of its
+// audio thread: the blocks after each change allocate nothing, in both
+// formats. Tape wow (2) turns the vibrato's shape on, whose new table the
+// next block renders on the audio thread.
+TEST_F(ProductHostParameters, AChangeFromTheHostsThreadMakesNoBlockAllocate) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the heap is the sanitizer's";
+  Vst2Product two;
+  two.Start();
+  Product three;
+  ASSERT_TRUE(three.Start());
+  std::vector<float> in(kMaxBlock, 0.1f), left(kMaxBlock), right(kMaxBlock);
+  float* inputs[2] = {in.data(), in.data()};
+  float* outputs[2] = {left.data(), right.data()};
+  Block block(kMaxBlock);
+  const auto blocks = [&] {
+    for (int32_t k = 0; k < 2; ++k) {
+      two.effect->processReplacing(two.effect, inputs, outputs, kMaxBlock);
+      three.processor->process(&block.data);
+    }
+  };
+  AudioThread audio;
+  audio.Run(blocks);
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    SCOPED_TRACE(i);
+    const float value = FarValue(two.effect->getParameter(two.effect, i));
+    two.effect->setParameter(two.effect, i, value);
+    three.controller->setParamNormalized(static_cast<ParamID>(i), value);
+    int64_t allocations = 0;
+    audio.Run([&] { allocations = allocationtest::AllocationsDuring(blocks); });
+    EXPECT_EQ(allocations, 0);
+  }
+  three.Stop();
 }
 
 // When a host moves a parameter around an offline render that follows a
