@@ -138,6 +138,10 @@ void VibratoModule::SetupProcessing() {
   InitState(mState);
   mStateRefresh.store(true);
   mIntegrated.LockReference = TableLock();
+  // A host's audio thread has no scratch blocks of its own: a voice block up
+  // to the longest announced takes these; a longer one grows the pools once.
+  const int64_t longest = std::max(GetMaxBlockLength(), GetHostMaxBlockLength());
+  mVoiceWork.Reserve(static_cast<int32_t>(std::min<int64_t>(2 * longest, INT32_MAX)));
 }
 
 void VibratoModule::InitState(VibratoState& state) {

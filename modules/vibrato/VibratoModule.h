@@ -7,12 +7,13 @@
 //
 // Threads: as the module frame. ProcessBasicPlugin, SkipBlock, PrepareBlock
 // and ProcessState run on the audio thread and allocate nothing: the lines
-// are sized in set-up (voices' lines in InitProcessingState) and the LFO blocks live
-// on the stack.
+// are sized in set-up (voices' lines in InitProcessingState), the LFO blocks live
+// on the stack and a voice's work arrays are owned, sized for the longest block.
 
 #include <atomic>
 #include <cstdint>
 
+#include "dsp/buffers/NOwnedWorkArrays.h"
 #include "modules/vibrato/NModulationPluginBaseT.h"
 #include "params/kinds/NBoolParameter.h"
 #include "params/modulation/NModulationContext.h"
@@ -151,6 +152,8 @@ private:
 
   // The integral of the shape generator's table; of it only the table is used.
   NSignalGenerator mIntegrated;
+  // A voice block's five work arrays of 2 * samples floats (ProcessState).
+  NOwnedWorkArrays<5> mVoiceWork;
   int32_t mMaxDelay = 0;
   std::atomic<bool> mStateRefresh{true};
   bool mTimeDepthDeclared = false;

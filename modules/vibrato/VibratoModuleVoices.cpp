@@ -4,7 +4,6 @@
 #include <cmath>
 #include <new>
 
-#include "dsp/buffers/NWorkArrays.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
 #include "modules/vibrato/VibratoModule.h"
 #include "params/modulation/NModulationContext.h"
@@ -78,7 +77,7 @@ int32_t VibratoModule::ProcessState(NModulationContext& context, void* state, fl
   const int32_t channels = std::min(GetProcessingChannelCount(), voice.lines.Count());
   if (channels < 1) return 0;
   // Five blocks: the rates and the LFO (doubles), depth, tremolo, its phase.
-  WithWorkArrays<5>(2 * samples, [&](float* const* work) {
+  mVoiceWork.With(2 * samples, [&](float* const* work) {
     ProcessVoice(context, voice, inputs, outputs, channels, samples, work);
   });
   return 0;

@@ -19,8 +19,8 @@
 #include "WaitUntil.h"
 #include "core/threads/NScopedLock.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
-#include "io/streams/NMemoryStream.h"
 #include "io/store/NStoreContext.h"
+#include "io/streams/NMemoryStream.h"
 #include "io/xml/NXmlElement.h"
 #include "midi/NMIDINoteEvent.h"
 #include "modules/vibrato/VibratoModule.h"
@@ -573,6 +573,32 @@ TEST(VibratoModule, VariedBlocksAllocateNothing) {
     for (float x : out[1])
       ASSERT_TRUE(std::isfinite(x));
   }
+}
+
+// A host's audio thread holds no scratch blocks: voice blocks up to the
+// announced length run there on what set-up reserved.
+TEST(VibratoModule, VoiceBlocksOnAFreshThreadAllocateNothing) {
+  Vibrato v;
+  VibratoState voice;
+  NModulationContext context;
+  context.Setup(0, 1024);
+  v.module.InitProcessingState(context, &voice);
+  ModuleBlock in = SineBlock(2, 1024, 44100, 440), out(2, 1024);
+  int64_t allocations = -1;
+  std::thread audio([&] {
+    allocations = allocationtest::AllocationsDuring([&] {
+      for (int32_t n : {1024, 513, 1000, 1, 512, 1024}) {
+        v.module.PrepareBlock(n);
+        v.module.ProcessState(context, &voice, in.Channels(), out.Channels(), n, false);
+      }
+    });
+  });
+  audio.join();
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  for (float x : out[0])
+    ASSERT_TRUE(std::isfinite(x));
 }
 
 // Host changes and MIDI restarts from another thread while blocks run.
