@@ -86,7 +86,11 @@ void NAudioPluginWindow::OnResize(NSize oldSize, NSize newSize) {
 }
 
 void NAudioPluginWindow::OnNativeResize(int32_t width, int32_t height) {
+  // A size from outside: the host's own already (IsTakingOutsideSize).
+  const bool was = TakingOutsideSize;
+  TakingOutsideSize = true;
   NControl::OnNativeResize(width, height);
+  TakingOutsideSize = was;
 }
 
 void NAudioPluginWindow::OnHide() {

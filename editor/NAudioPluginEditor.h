@@ -72,6 +72,7 @@ public:
 
   void OnResize(NSize oldSize, NSize newSize) override;
   void OnNativeResize(int32_t width, int32_t height) override;
+  bool IsTakingOutsideSize() const override { return TakingOutsideSize; }
   void OnHide() override;
   void Invalidate() override;
   void SetSize(int32_t width, int32_t height) override;
@@ -127,6 +128,8 @@ protected:
   NSize RequestedSize;
   // HoldRepaints: LayoutActive as it was before the hold.
   bool HeldLayoutActive = false;
+  // While the native window's size from outside is laid out.
+  bool TakingOutsideSize = false;
   int32_t HoldDepth = 0;
 
 private:

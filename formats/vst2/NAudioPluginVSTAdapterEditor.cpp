@@ -125,6 +125,9 @@ int32_t NAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) 
         NAudioPlugin* plugin = GetPlugin();
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         if (!window || !plugin->IsEditorShown()) return 0;
+        // The host's own size goes not back to it: a host that adds rows of
+        // its own to each request would grow its window without end.
+        if (window->IsTakingOutsideSize()) return 1;
         const ResizeGuardHold hold(GetResizeGuard());
         if (!hold.Held()) return 0;
         if (sizeWindow(width, height)) return 1;

@@ -130,6 +130,9 @@ public:
   virtual void ShowWindow() {}
   // The window's hide notification.
   virtual void OnHide() {}
+  // Whether the size now changing came from outside (the host's or a window
+  // manager's resize of the native window), not from the editor itself.
+  virtual bool IsTakingOutsideSize() const { return false; }
   // The native window, for the adapters that resize the host's windows.
   virtual NNativeWindow* GetNativeWindow() const { return nullptr; }
   // One turn of the host's GUI loop: reads and dispatches every waiting

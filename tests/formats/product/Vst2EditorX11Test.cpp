@@ -202,6 +202,42 @@ TEST_F(Vst2EditorX11, TheEditorFillsAContainerTallerThanItAskedFor) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
+// A host that sizes the container to each audioMasterSizeWindow plus rows
+// of its own (a toolbar's 34): the editor fills the container and asks for
+// nothing back, so no size grows over the idle calls.
+TEST_F(Vst2EditorX11, AHostThatAddsRowsToEachRequestDoesNotGrowTheEditor) {
+  constexpr int kHostRows = 34;
+  x11host::ErrorRecorder errors;
+  const std::pair<int, int> asked = ReportedEditorSize(effect);
+  ASSERT_GT(asked.first, 0);
+  x11host::HostWindow container(mServer.Name(), asked.first, asked.second);
+  ASSERT_TRUE(container.IsOpen());
+  ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, container.Handle()), 1);
+  container.Resize(asked.first, asked.second + kHostRows);
+  std::pair<int, int> answered = {0, 0};
+  const auto hostStep = [&] {
+    Dispatch(effect, effEditIdle);
+    const std::pair<int, int> requested = RequestedEditorSize();
+    if (requested.first <= 0 || requested == answered) return;
+    answered = requested;
+    container.Resize(requested.first, requested.second + kHostRows);
+  };
+  const std::pair<int, int> filled = {asked.first, asked.second + kHostRows};
+  EXPECT_TRUE(IdleUntil(effect,
+                        [&] {
+                          hostStep();
+                          return container.ChildSize() == container.Size();
+                        }))
+      << "the editor is " << container.ChildSize().second << " tall in " << container.Size().second;
+  for (int call = 0; call < 50; ++call)
+    hostStep();
+  EXPECT_EQ(container.Size(), filled) << "the host's container grew";
+  EXPECT_EQ(container.ChildSize(), filled);
+  EXPECT_EQ(RequestedEditorSize().second, answered.second);
+  Dispatch(effect, effEditClose);
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
 // A VST2 host's audio and GUI loop: two blocks of a 1 kHz sine at the
 // amplitude (0: the silence of a stopped transport) through
 // processReplacing, then effEditIdle, once per period of the host's idle
