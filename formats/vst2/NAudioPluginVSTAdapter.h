@@ -17,6 +17,7 @@
 #include "core/threads/NCriticalSection.h"
 #include "io/streams/NMemoryStream.h"
 #include "platform/vst2/AudioEffectX.h"
+#include "plugin/children/NPluginEditorWindow.h"
 #include "plugin/midi/NMIDIQueue.h"
 #include "plugin/registry/NAudioPluginInterface.h"
 #include "text/strings/NString.h"
@@ -109,9 +110,12 @@ public:
   class NEditor : public AEffEditor {
   public:
     explicit NEditor(NAudioPluginVSTAdapter& adapter);
-    // The editor window's size from 0, 0 in one rectangle all instances
-    // share, read by the host right after the call; a side of 4 pixels or
-    // less is 0. False when the editor cannot be made.
+    // The editor's size from 0, 0 in one rectangle all instances share,
+    // read by the host right after the call; a side of 4 pixels or less is
+    // 0. While open, the size the editor last asked for, not one the host
+    // gave its window: a host that sizes its window to the answer plus
+    // rows of its own would grow it without end. False when the editor
+    // cannot be made.
     bool getRect(ERect** rect) override;
     // Keeps the parent, then opens the editor in it.
     bool open(void* parent) override;
@@ -129,6 +133,8 @@ public:
 
     NAudioPluginVSTAdapter& mAdapter;
   };
+  // The size the open editor last asked for itself (0 x 0: none yet).
+  NPluginSize mAskedEditorSize;
 
   // The host's windows from the editor's parent upwards take the target
   // size plus the frames found on the way: a window whose parent is the top

@@ -44,8 +44,10 @@ bool NAudioPluginVSTAdapter::NEditor::getRect(ERect** rect) {
         NAudioPlugin* plugin = mAdapter.GetPlugin();
         if (!plugin || !plugin->CreateEditor()) return false;
         static ERect shared{};
-        const NPluginSize size = plugin->GetEditorWindow()->GetSize();
-        shared = {0, 0, Side(size.height), Side(size.width)};
+        NPluginSize& asked = mAdapter.mAskedEditorSize;
+        if (!plugin->IsEditorShown() || asked.width <= 0)
+          asked = plugin->GetEditorWindow()->GetSize();
+        shared = {0, 0, Side(asked.height), Side(asked.width)};
         *rect = &shared;
         return true;
       },
@@ -128,6 +130,7 @@ int32_t NAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) 
         // The host's own size goes not back to it: a host that adds rows of
         // its own to each request would grow its window without end.
         if (window->IsTakingOutsideSize()) return 1;
+        mAskedEditorSize = {width, height};
         const ResizeGuardHold hold(GetResizeGuard());
         if (!hold.Held()) return 0;
         if (sizeWindow(width, height)) return 1;
