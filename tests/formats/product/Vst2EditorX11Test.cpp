@@ -202,74 +202,54 @@ TEST_F(Vst2EditorX11, TheEditorFillsAContainerTallerThanItAskedFor) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
-// A host that sizes the container to the editor's rectangle plus rows of
-// its own on each idle call, as Linux hosts derive their container: the
-// editor fills the container and its rectangle stays what it asked for, so
-// nothing grows.
-TEST_F(Vst2EditorX11, AHostThatSizesItsContainerToTheRectanglePlusRowsDoesNotGrowIt) {
-  constexpr int kHostRows = 6;
-  x11host::ErrorRecorder errors;
-  const std::pair<int, int> asked = ReportedEditorSize(effect);
-  ASSERT_GT(asked.first, 0);
-  x11host::HostWindow container(mServer.Name(), asked.first, asked.second);
-  ASSERT_TRUE(container.IsOpen());
-  ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, container.Handle()), 1);
-  const auto hostStep = [&] {
-    Dispatch(effect, effEditIdle);
-    const std::pair<int, int> rect = ReportedEditorSize(effect);
-    const std::pair<int, int> wanted = {rect.first, rect.second + kHostRows};
-    if (rect.first > 0 && container.Size() != wanted) container.Resize(wanted.first, wanted.second);
-  };
-  EXPECT_TRUE(IdleUntil(effect,
-                        [&] {
-                          hostStep();
-                          return container.ChildSize() == container.Size();
-                        }))
-      << "the editor is " << container.ChildSize().second << " tall in " << container.Size().second;
-  for (int call = 0; call < 50; ++call)
-    hostStep();
-  const std::pair<int, int> filled = {asked.first, asked.second + kHostRows};
-  EXPECT_EQ(container.Size(), filled) << "the host's container grew";
-  EXPECT_EQ(container.ChildSize(), filled);
-  EXPECT_EQ(ReportedEditorSize(effect), asked);
-  Dispatch(effect, effEditClose);
-  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
-}
-
-// A host that sizes the container to each audioMasterSizeWindow plus rows
-// of its own (a toolbar's 34): the editor fills the container and asks for
-// nothing back, so no size grows over the idle calls.
-TEST_F(Vst2EditorX11, AHostThatAddsRowsToEachRequestDoesNotGrowTheEditor) {
-  constexpr int kHostRows = 34;
-  x11host::ErrorRecorder errors;
-  const std::pair<int, int> asked = ReportedEditorSize(effect);
-  ASSERT_GT(asked.first, 0);
-  x11host::HostWindow container(mServer.Name(), asked.first, asked.second);
-  ASSERT_TRUE(container.IsOpen());
-  ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, container.Handle()), 1);
-  container.Resize(asked.first, asked.second + kHostRows);
-  std::pair<int, int> answered = {0, 0};
-  const auto hostStep = [&] {
-    Dispatch(effect, effEditIdle);
-    const std::pair<int, int> requested = RequestedEditorSize();
-    if (requested.first <= 0 || requested == answered) return;
-    answered = requested;
-    container.Resize(requested.first, requested.second + kHostRows);
-  };
-  const std::pair<int, int> filled = {asked.first, asked.second + kHostRows};
-  EXPECT_TRUE(IdleUntil(effect,
-                        [&] {
-                          hostStep();
-                          return container.ChildSize() == container.Size();
-                        }))
-      << "the editor is " << container.ChildSize().second << " tall in " << container.Size().second;
-  for (int call = 0; call < 50; ++call)
-    hostStep();
-  EXPECT_EQ(container.Size(), filled) << "the host's container grew";
-  EXPECT_EQ(container.ChildSize(), filled);
-  EXPECT_EQ(RequestedEditorSize().second, answered.second);
-  Dispatch(effect, effEditClose);
-  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+// Hosts that size the container to what the editor tells them plus rows
+// of their own: to its rectangle on each idle call (as Linux hosts derive
+// their container), or to each audioMasterSizeWindow request (a toolbar's
+// 34 rows). The editor fills the container, its rectangle stays what it
+// asked for and it asks for nothing back, so nothing grows.
+TEST_F(Vst2EditorX11, AHostThatAddsRowsToWhatTheEditorTellsItGrowsNothing) {
+  const struct {
+    const char* what;
+    int rows;
+    bool fromRectangle;
+  } hosts[] = {{"the rectangle, each idle call", 6, true}, {"each sizeWindow request", 34, false}};
+  for (const auto& host : hosts) {
+    SCOPED_TRACE(host.what);
+    x11host::ErrorRecorder errors;
+    const std::pair<int, int> asked = ReportedEditorSize(effect);
+    ASSERT_GT(asked.first, 0);
+    x11host::HostWindow container(mServer.Name(), asked.first, asked.second);
+    ASSERT_TRUE(container.IsOpen());
+    RequestedEditorSize() = {0, 0};
+    ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, container.Handle()), 1);
+    container.Resize(asked.first, asked.second + host.rows);
+    std::pair<int, int> answered = {0, 0};
+    const auto hostStep = [&] {
+      Dispatch(effect, effEditIdle);
+      const std::pair<int, int> told =
+          host.fromRectangle ? ReportedEditorSize(effect) : RequestedEditorSize();
+      if (told.first <= 0 || (!host.fromRectangle && told == answered)) return;
+      answered = told;
+      const std::pair<int, int> wanted = {told.first, told.second + host.rows};
+      if (container.Size() != wanted) container.Resize(wanted.first, wanted.second);
+    };
+    EXPECT_TRUE(IdleUntil(effect,
+                          [&] {
+                            hostStep();
+                            return container.ChildSize() == container.Size();
+                          }))
+        << "the editor is " << container.ChildSize().second << " tall in "
+        << container.Size().second;
+    for (int call = 0; call < 50; ++call)
+      hostStep();
+    const std::pair<int, int> filled = {asked.first, asked.second + host.rows};
+    EXPECT_EQ(container.Size(), filled) << "the host's container grew";
+    EXPECT_EQ(container.ChildSize(), filled);
+    EXPECT_EQ(ReportedEditorSize(effect), asked);
+    if (!host.fromRectangle) EXPECT_EQ(RequestedEditorSize().second, answered.second);
+    Dispatch(effect, effEditClose);
+    EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+  }
 }
 
 // A VST2 host's audio and GUI loop: two blocks of a 1 kHz sine at the
