@@ -291,14 +291,10 @@ struct NX11Window::Impl {
     originKnown = true;
   }
 
-  // A window above ours took another size or place; the host's own, which
-  // ours fills, another size: this one asks for it too.
-  void FollowAncestor(const XConfigureEvent& host) {
-    originKnown = false;
-    if (ancestors.empty() || host.window != ancestors.front()) return;
-    if (host.width == width && host.height == height) return;
-    Send(WM_SIZE, SIZE_RESTORED, MakeLParam(host.width, host.height), 0);
-  }
+  // A window above ours took another size or place. Ours keeps its size:
+  // hosts size their window to ours plus rows of their own, and a window
+  // that followed theirs would grow both without end.
+  void FollowAncestor(const XConfigureEvent&) { originKnown = false; }
 
   void Translate(XEvent& event) {
     switch (event.type) {

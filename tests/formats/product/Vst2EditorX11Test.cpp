@@ -174,45 +174,20 @@ TEST_F(Vst2EditorX11, TheContainerTheHostDerivesIsTheEditorsPaintedSizeAtEverySt
   }
 }
 
-// A host whose container ends a few rows taller than the editor asked
-// for: the editor's window fills the container the host gives it and
-// paints every row of it.
-TEST_F(Vst2EditorX11, TheEditorFillsAContainerTallerThanItAskedFor) {
-  constexpr unsigned long kContainerColour = 0xFF00FF, kUnpainted = 0;
-  x11host::ErrorRecorder errors;
-  const std::pair<int, int> asked = ReportedEditorSize(effect);
-  ASSERT_GT(asked.first, 0);
-  x11host::HostWindow container(mServer.Name(), asked.first, asked.second, kContainerColour);
-  ASSERT_TRUE(container.IsOpen());
-  ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, container.Handle()), 1);
-  ASSERT_TRUE(IdleUntil(effect, [&] { return container.ChildSize() == asked; }));
-  container.Resize(asked.first, asked.second + 6);
-  EXPECT_TRUE(IdleUntil(effect,
-                        [&] {
-                          return container.ChildSize() == container.Size() &&
-                                 container.RowsShowingOnly(kContainerColour, kUnpainted) == 0;
-                        }))
-      << "the editor is " << container.ChildSize().first << " x " << container.ChildSize().second
-      << " in " << container.Size().first << " x " << container.Size().second << ", "
-      << container.RowsShowingOnly(kContainerColour, kUnpainted) << " rows unpainted";
-  for (int call = 0; call < 25; ++call)
-    Dispatch(effect, effEditIdle);
-  EXPECT_EQ(container.RowsShowingOnly(kContainerColour, kUnpainted), 0) << "after the idle calls";
-  Dispatch(effect, effEditClose);
-  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
-}
-
-// Hosts that size the container to what the editor tells them plus rows
-// of their own: to its rectangle on each idle call (as Linux hosts derive
-// their container), or to each audioMasterSizeWindow request (a toolbar's
-// 34 rows). The editor fills the container, its rectangle stays what it
-// asked for and it asks for nothing back, so nothing grows.
-TEST_F(Vst2EditorX11, AHostThatAddsRowsToWhatTheEditorTellsItGrowsNothing) {
+// Hosts that size their container to what the editor shows them plus rows
+// of their own: its rectangle on each idle call, each audioMasterSizeWindow
+// request (a toolbar's 34 rows), or the editor's window itself (its border's
+// 6, as Ardour does). The editor keeps the size it asked for and asks for
+// nothing back, so nothing grows.
+TEST_F(Vst2EditorX11, AHostThatAddsRowsToWhatTheEditorShowsItGrowsNothing) {
+  enum class Told { kRectangle, kRequest, kWindow };
   const struct {
     const char* what;
     int rows;
-    bool fromRectangle;
-  } hosts[] = {{"the rectangle, each idle call", 6, true}, {"each sizeWindow request", 34, false}};
+    Told told;
+  } hosts[] = {{"the rectangle, each idle call", 6, Told::kRectangle},
+               {"each sizeWindow request", 34, Told::kRequest},
+               {"the editor's window, each idle call", 6, Told::kWindow}};
   for (const auto& host : hosts) {
     SCOPED_TRACE(host.what);
     x11host::ErrorRecorder errors;
@@ -222,31 +197,26 @@ TEST_F(Vst2EditorX11, AHostThatAddsRowsToWhatTheEditorTellsItGrowsNothing) {
     ASSERT_TRUE(container.IsOpen());
     RequestedEditorSize() = {0, 0};
     ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, container.Handle()), 1);
+    ASSERT_TRUE(IdleUntil(effect, [&] { return container.ChildSize() == asked; }));
     container.Resize(asked.first, asked.second + host.rows);
     std::pair<int, int> answered = {0, 0};
     const auto hostStep = [&] {
       Dispatch(effect, effEditIdle);
-      const std::pair<int, int> told =
-          host.fromRectangle ? ReportedEditorSize(effect) : RequestedEditorSize();
-      if (told.first <= 0 || (!host.fromRectangle && told == answered)) return;
+      const std::pair<int, int> told = host.told == Told::kRectangle ? ReportedEditorSize(effect)
+                                       : host.told == Told::kRequest ? RequestedEditorSize()
+                                                                     : container.ChildSize();
+      if (told.first <= 0 || (host.told == Told::kRequest && told == answered)) return;
       answered = told;
       const std::pair<int, int> wanted = {told.first, told.second + host.rows};
       if (container.Size() != wanted) container.Resize(wanted.first, wanted.second);
     };
-    EXPECT_TRUE(IdleUntil(effect,
-                          [&] {
-                            hostStep();
-                            return container.ChildSize() == container.Size();
-                          }))
-        << "the editor is " << container.ChildSize().second << " tall in "
-        << container.Size().second;
     for (int call = 0; call < 50; ++call)
       hostStep();
-    const std::pair<int, int> filled = {asked.first, asked.second + host.rows};
-    EXPECT_EQ(container.Size(), filled) << "the host's container grew";
-    EXPECT_EQ(container.ChildSize(), filled);
+    EXPECT_EQ(container.Size(), std::make_pair(asked.first, asked.second + host.rows))
+        << "the host's container grew";
+    EXPECT_EQ(container.ChildSize(), asked);
     EXPECT_EQ(ReportedEditorSize(effect), asked);
-    if (!host.fromRectangle) EXPECT_EQ(RequestedEditorSize().second, answered.second);
+    if (host.told == Told::kRequest) EXPECT_EQ(RequestedEditorSize().second, answered.second);
     Dispatch(effect, effEditClose);
     EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
   }
