@@ -148,9 +148,10 @@ TEST_F(X11WindowTest, AttachingToAHostWindowMakesItTheParentAndDetachingLeavesIt
   EXPECT_EQ(attributes.width, 640);
 }
 
-// A size the window did not ask for (a window manager's, or the host's
-// window it lives in) arrives as WM_SIZE; its own resizes do not come back.
-// Inside a host's window its screen position is where the host's is.
+// A size the window did not ask for (a window manager's) arrives as
+// WM_SIZE; its own resizes do not come back, and the host's window's size
+// stays the host's. Inside a host's window its screen position is where the
+// host's is.
 TEST_F(X11WindowTest, SizesOthersGiveArriveAndTheScreenPositionFollowsTheHost) {
   OpenWindow();
   mWindow->Resize(300, 150);
@@ -168,9 +169,14 @@ TEST_F(X11WindowTest, SizesOthersGiveArriveAndTheScreenPositionFollowsTheHost) {
   ASSERT_TRUE(mWindow->GetScreenPosition(x, y));
   EXPECT_EQ(x, 120);
   EXPECT_EQ(y, 80);
+  // The host's window takes a new place and size; ours keeps its size (a
+  // host sizes its window to ours plus rows of its own). A size given to
+  // ours after it shows that the host's change was read.
   XMoveResizeWindow(mDriver, host, 150, 90, 500, 320);
+  XResizeWindow(mDriver, Window(mWindow->GetId()), 410, 260);
   XSync(mDriver, False);
-  ASSERT_TRUE(PumpUntil([&] { return FindSize(500, 320) != nullptr; })) << "the host's new size";
+  ASSERT_TRUE(PumpUntil([&] { return FindSize(410, 260) != nullptr; }));
+  EXPECT_EQ(FindSize(500, 320), nullptr) << "the host's size became ours";
   ASSERT_TRUE(mWindow->GetScreenPosition(x, y));
   EXPECT_EQ(x, 150);
   EXPECT_EQ(y, 90);
