@@ -124,15 +124,7 @@ uint32_t ShiftedClock() {
 struct Hosted {
   Hosted() {
     NMultiParameter::InstallCreator();
-    host.AttachPlugin(CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()}),
-                      NString("VST"));
-    plugin = host.GetPlugin();
-    plugin->SetHostChannelCount(2);
-    plugin->SetProcessingChannelCount(2);
-    plugin->SetSampleRate(kRate);
-    plugin->SetRequestedMaxBlockLength(kBlock);
-    plugin->SetHostMaxBlockLength(kBlock);
-    plugin->Setup();
+    plugin = producttest::AttachProduct(host, kRate, kBlock);
   }
   void RunBlocks(int32_t count) {
     std::thread audio([&] {

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "ProductTestSupport.h"
 #include "core/containers/NBuffer.h"
-#include "io/streams/NMemoryStream.h"
 #include "io/store/NStoreContext.h"
+#include "io/streams/NMemoryStream.h"
 #include "io/xml/NXmlDocument.h"
 #include "io/xml/NXmlElement.h"
 #include "modular/product/CreatePlugin.h"
@@ -35,17 +36,7 @@ int32_t NoBox(const NString&, const NString&, uint32_t) {
 
 // One product instance behind a host interface, set up for stereo blocks.
 struct Instance {
-  Instance() {
-    host.AttachPlugin(CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()}),
-                      NString("VST"));
-    plugin = host.GetPlugin();
-    plugin->SetHostChannelCount(2);
-    plugin->SetProcessingChannelCount(2);
-    plugin->SetSampleRate(kRate);
-    plugin->SetRequestedMaxBlockLength(kBlock);
-    plugin->SetHostMaxBlockLength(kBlock);
-    plugin->Setup();
-  }
+  Instance() { plugin = producttest::AttachProduct(host, kRate, kBlock); }
   NMultiParameter& Multi(int32_t i) {
     return static_cast<NMultiParameter&>(*plugin->GetMultiParameters()[static_cast<size_t>(i)]);
   }
@@ -167,8 +158,7 @@ TEST_F(ProductStateTest, BandBypassTogglesLeaveEachBandAsItsParametersRead) {
     std::vector<double> toggles;
     bool gainMovedWhileBypassed;
   };
-  const Case cases[] = {Case{"on, off", {1, 0}, false},
-                        Case{"on, off, on", {1, 0, 1}, false},
+  const Case cases[] = {Case{"on, off", {1, 0}, false}, Case{"on, off, on", {1, 0, 1}, false},
                         Case{"on, off, on, off", {1, 0, 1, 0}, false},
                         Case{"gain moved while bypassed, then off", {1, 0}, true}};
   for (const Case& c : cases) {

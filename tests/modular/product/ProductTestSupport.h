@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modular/product/CreatePlugin.h"
+#include "plugin/FakeHostInterface.h"
 
 namespace producttest {
 
@@ -20,6 +21,21 @@ inline std::unique_ptr<NAudioPlugin> MakeProduct(double rate, int32_t maxBlock) 
   plugin->SetSampleRate(rate);
   plugin->SetRequestedMaxBlockLength(maxBlock);
   plugin->SetHostMaxBlockLength(maxBlock);
+  return plugin;
+}
+
+// The product attached to a host as its adapter attaches it, stereo at a
+// rate with its longest block, and set up.
+inline NAudioPlugin* AttachProduct(FakeHostInterface& host, double rate, int32_t maxBlock) {
+  host.AttachPlugin(CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()}),
+                    NString("VST"));
+  NAudioPlugin* plugin = host.GetPlugin();
+  plugin->SetHostChannelCount(2);
+  plugin->SetProcessingChannelCount(2);
+  plugin->SetSampleRate(rate);
+  plugin->SetRequestedMaxBlockLength(maxBlock);
+  plugin->SetHostMaxBlockLength(maxBlock);
+  plugin->Setup();
   return plugin;
 }
 
