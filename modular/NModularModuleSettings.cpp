@@ -252,7 +252,11 @@ void NAudioPluginModular::Module::StorePluginSettings(const NStoreContext& conte
 void NAudioPluginModular::Module::ApplyCurrentBank() {
   UpdateBanks(false);
   const int32_t current = std::atomic_ref<int32_t>(currentBank).load(std::memory_order_relaxed);
-  plugin->StoreNested(NStoreContext(0, bankElements[static_cast<size_t>(current)]));
+  // While blocks arrive, the load keeps to this module's locks: the host's
+  // blocks go on processed and delayed, and only this module passes those
+  // that meet its load. Otherwise the root's locks, as every state load.
+  const bool besideBlocks = modularHost->GetRoot().AreBlocksArriving();
+  plugin->StoreNested(NStoreContext(0, bankElements[static_cast<size_t>(current)]), besideBlocks);
   if (!bankUpdateMP.IsEmpty()) UpdateBankMultiParameters();
 }
 

@@ -80,7 +80,11 @@ public:
 
   // Phase, increment, smoothers and lines of a state for this set-up.
   void InitState(VibratoState& state);
-  bool IsSinc() const { return const_cast<VibratoModule*>(this)->GetSharedRecord().sinc; }
+  // Another module's load may write the tree's choice beside this block.
+  bool IsSinc() const {
+    bool& sinc = const_cast<VibratoModule*>(this)->GetSharedRecord().sinc;
+    return std::atomic_ref<bool>(sinc).load(std::memory_order_relaxed);
+  }
   bool HasTimeDepth() const { return mTimeDepthDeclared; }
   int32_t GetMaxDelay() const { return mMaxDelay; }
   NSignalGenerator& GetIntegratedGenerator() { return mIntegrated; }

@@ -608,10 +608,14 @@ bool NAudioPlugin::CheckMultiParameterLinks() {
 void NAudioPlugin::PrepareModulation() {
   const bool modulatorsDue = AnyModulatorDue();
   const bool linksDue = CheckMultiParameterLinks();
-  const NPluginSharedRecord& shared = GetSharedRecord();
-  // Held at 1, so a stored 0 never asks for empty modulation blocks.
-  int32_t limit = std::max(shared.maxLFOBlockSize, 1);
-  if (mOffline) limit = std::min(limit, std::max(shared.maxLFOBlockSizeOffline, 1));
+  NPluginSharedRecord& shared = GetSharedRecord();
+  // Held at 1, so a stored 0 never asks for empty modulation blocks. A
+  // module's load may write both beside this block.
+  const auto read = [](int32_t& field) {
+    return std::max(std::atomic_ref<int32_t>(field).load(std::memory_order_relaxed), 1);
+  };
+  int32_t limit = read(shared.maxLFOBlockSize);
+  if (mOffline) limit = std::min(limit, read(shared.maxLFOBlockSizeOffline));
   const int32_t capped = std::min(limit, mMaxBlockLength);
   mModulationBlockLengths[0] = modulatorsDue || linksDue ? capped : mMaxBlockLength;
   mModulationBlockLengths[1] = capped;

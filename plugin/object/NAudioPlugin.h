@@ -998,10 +998,14 @@ public:
   // load). notify: OnSettingsChanged after a load. A failure inside a load
   // is dropped, so a load raises only before it applied anything; a save
   // raises what its Store raised. The locks are free again either way.
-  void StoreLock(const NStoreContext& context, bool fromHost, bool notify);
+  // ownBlockLocks: a load in a modular host takes this plug-in's processing
+  // and parameter locks instead of the root's, so the root's blocks go on
+  // (and this plug-in passes the blocks that meet the load).
+  void StoreLock(const NStoreContext& context, bool fromHost, bool notify,
+                 bool ownBlockLocks = false);
   // The driver for a plug-in stored in an element of its container's
   // document; the container's preset mark holds only with the nested mark.
-  void StoreNested(const NStoreContext& context);
+  void StoreNested(const NStoreContext& context, bool ownBlockLocks = false);
   // What the last load of this plug-in tree could not read (a module left
   // out, a block that did not parse) and the title of its first entry, kept
   // for the editor to show until the top plug-in's next load; empty after a
@@ -1039,7 +1043,9 @@ public:
 
 private:
   void StorePass(NAudioPlugin& owner, const NStoreContext& context);
-  void LoadPass(NAudioPlugin& owner, const NStoreContext& context, bool fromHost, bool notify);
+  // blockOwner: whose processing and parameter locks the load holds.
+  void LoadPass(NAudioPlugin& owner, NAudioPlugin& blockOwner, const NStoreContext& context,
+                bool fromHost, bool notify);
   void ApplyLoad(const NStoreContext& context, bool fromHost, bool notify, bool& undoRaised);
   void HoldParameterLocks(bool begin);
   bool NotifiesAfterLoad();

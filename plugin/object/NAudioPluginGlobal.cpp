@@ -11,6 +11,17 @@
 
 namespace {
 
+// A setting blocks read while a load writes it (a module's load writes the
+// tree's shared record beside the other modules' blocks): loaded through a
+// copy, read and written as a relaxed atomic.
+template <class T>
+void StoreAtomicScalar(const NStoreContext& context, const NXmlKey& key, T& field, T fallback) {
+  const std::atomic_ref<T> shared(field);
+  T value = shared.load(std::memory_order_relaxed);
+  StoreScalar(context, key, value, fallback);
+  if (!context.IsWriting()) shared.store(value, std::memory_order_relaxed);
+}
+
 const char* const kChannelModeNames[] = {"Left + Right",
                                          "Left",
                                          "Right",
@@ -94,7 +105,8 @@ void NAudioPlugin::StoreGlobal(const NStoreContext& context) {
     StoreSwitch(context, "Bypass", mBypass, false);
     StoreScalar(context, "SmartBypass", mGlobalOptions.smartBypass, true);
   }
-  StoreScalar(context, "MaxLFOBlockSizeOffline", GetSharedRecord().maxLFOBlockSizeOffline, 2048);
+  StoreAtomicScalar(context, NXmlKey("MaxLFOBlockSizeOffline"),
+                    GetSharedRecord().maxLFOBlockSizeOffline, 2048);
   StoreScalar(context, "RandomizerCompensation", mGlobalOptions.randomizerCompensation, true);
   if (HasBit(mConfig.optionL, 5)) StoreScalar(context, "AGC", mGlobalOptions.autoGain, false);
   if (HasBit(mConfig.optionL, 6)) StoreScalar(context, "Limiter", mGlobalOptions.limiter, false);
@@ -102,10 +114,7 @@ void NAudioPlugin::StoreGlobal(const NStoreContext& context) {
     StoreScalar(context, "AuditionDifference", mGlobalOptions.auditionDifference, false);
   StoreScalar(context, "EnableLatencyReporting", mLatencyReporting, true);
   // The audio thread reads this one outside the processing lock.
-  const std::atomic_ref<bool> sleepOption(mGlobalOptions.sleepOnSilence);
-  bool sleepOnSilence = sleepOption.load(std::memory_order_relaxed);
-  StoreScalar(context, "SleepOnSilence", sleepOnSilence, true);
-  sleepOption.store(sleepOnSilence, std::memory_order_relaxed);
+  StoreAtomicScalar(context, NXmlKey("SleepOnSilence"), mGlobalOptions.sleepOnSilence, true);
   StoreOversamplingChoice(context, "Upsampling", mOversamplingNormal);
   StoreOversamplingChoice(context, "UpsamplingOffline", mOversamplingOffline);
   StoreSwitch(context, "HQUpsampling", mHQOversampling, true);
@@ -138,7 +147,7 @@ void NAudioPlugin::StoreMIDIControllerMap(const NStoreContext& context) {
 void NAudioPlugin::StoreEngineOptions(const NStoreContext& context) {
   NPluginSharedRecord& shared = GetSharedRecord();
   if (context.IsWriting() || !context.IsPresetDocument()) {
-    StoreScalar(context, "MaxLFOBlockSize", shared.maxLFOBlockSize, 256);
+    StoreAtomicScalar(context, NXmlKey("MaxLFOBlockSize"), shared.maxLFOBlockSize, 256);
     if (HasBit(mConfig.optionH, 4))
       StoreScalar(context, "Parallelization", mGlobalOptions.parallelization, false);
   }
@@ -149,7 +158,7 @@ void NAudioPlugin::StoreEngineOptions(const NStoreContext& context) {
     StoreSwitch(
         context, "MIDIThru", false, [&] { return IsMIDIThruOn(); },
         [&](bool on) { SetMIDIThru(on); });
-  if (HasBit(mConfig.optionN, 7)) StoreScalar(context, "Sinc", shared.sinc, false);
+  if (HasBit(mConfig.optionN, 7)) StoreAtomicScalar(context, NXmlKey("Sinc"), shared.sinc, false);
   if (HasBit(mConfig.optionN, 6) && !HasBit(mConfig.optionF, 3)) {
     const NXmlKey kSynchronize("SynchronizePhase");
     NXmlElement& element = *context.element;

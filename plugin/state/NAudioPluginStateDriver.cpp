@@ -11,9 +11,9 @@
 #include <new>
 #include <optional>
 
+#include "core/module/NSystemMessageBox.h"
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
-#include "core/module/NSystemMessageBox.h"
 #include "io/xml/NXmlElement.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -53,7 +53,8 @@ int32_t ScaledSize(int32_t size, double scale) {
 
 } // namespace
 
-void NAudioPlugin::StoreLock(const NStoreContext& context, bool fromHost, bool notify) {
+void NAudioPlugin::StoreLock(const NStoreContext& context, bool fromHost, bool notify,
+                             bool ownBlockLocks) {
   const bool loading = !context.IsWriting();
   NPluginSharedRecord& shared = GetSharedRecord();
   shared.ClearReplacementLog();
@@ -78,7 +79,7 @@ void NAudioPlugin::StoreLock(const NStoreContext& context, bool fromHost, bool n
   const auto endPass = [&] { mStorePasses.fetch_sub(1); };
   try {
     if (loading)
-      LoadPass(owner, context, fromHost, notify);
+      LoadPass(owner, ownBlockLocks ? *this : owner, context, fromHost, notify);
     else
       StorePass(owner, context);
   } catch (...) {
@@ -106,12 +107,12 @@ void NAudioPlugin::StorePass(NAudioPlugin& owner, const NStoreContext& context) 
   StoreSettings(context);
 }
 
-void NAudioPlugin::LoadPass(NAudioPlugin& owner, const NStoreContext& context, bool fromHost,
-                            bool notify) {
+void NAudioPlugin::LoadPass(NAudioPlugin& owner, NAudioPlugin& blockOwner,
+                            const NStoreContext& context, bool fromHost, bool notify) {
   NScopedLock registry =
       NScopedLock::NScopedLockOptional(mModular ? &owner.GetRegistryLock() : nullptr, true, true);
-  NScopedLock processing(owner.GetProcessingLock(), true, true);
-  NScopedLock parameter(owner.GetParameterLock(), true, true);
+  NScopedLock processing(blockOwner.GetProcessingLock(), true, true);
+  NScopedLock parameter(blockOwner.GetParameterLock(), true, true);
   const bool wasDeferred = (GetRegistryFlags() & kRebuildsDeferred) != 0;
   SetRegistryFlag(kRebuildsDeferred, true);
   RaiseAutomationSuppression();
@@ -209,16 +210,16 @@ bool NAudioPlugin::NotifiesAfterLoad() {
   return true;
 }
 
-void NAudioPlugin::StoreNested(const NStoreContext& context) {
+void NAudioPlugin::StoreNested(const NStoreContext& context, bool ownBlockLocks) {
   NXmlElement& root = DocumentRoot(*context.element);
   const uint32_t flags = root.GetFlags();
   if ((flags & kNestedPresetMark) != 0) {
-    StoreLock(context, true, true);
+    StoreLock(context, true, true, ownBlockLocks);
     return;
   }
   root.SetFlags(flags & ~kPresetMark);
   try {
-    StoreLock(context, true, true);
+    StoreLock(context, true, true, ownBlockLocks);
   } catch (...) {
     root.SetFlags(flags);
     throw;

@@ -16,6 +16,7 @@
 #include "core/threads/NLockable.h"
 #include "core/threads/NSRWLock.h"
 #include "io/xml/NXmlElement.h"
+#include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "multiparams/NMultiParameter.h"
@@ -67,6 +68,9 @@ TEST(ProductPresetChange, BlocksBesideAPresetChangePlayProcessedAndTheNewSetting
   presets.StorePresetDocument(after, NString());
   after.SetAttribute(NXmlKey("1"), NVariant(0.9));
   after.SetAttribute(NXmlKey("46"), NVariant(0.3));
+  auto& modular = dynamic_cast<NAudioPluginModular&>(*plugin);
+  NAudioPlugin& switched = *modular.FindModule(NString("ms1")).plugin;
+  const int32_t modeBefore = switched.GetChannelMode();
   auto& input = static_cast<NMultiParameter&>(*plugin->GetMultiParameters()[0]);
   ASSERT_FALSE(input.GetLinks().empty());
   NParameterBase& target = *input.GetLinks().front()->GetTarget();
@@ -92,17 +96,25 @@ TEST(ProductPresetChange, BlocksBesideAPresetChangePlayProcessedAndTheNewSetting
   });
   WaitUntil([&] { return blocks.load() >= 50; });
   processing.watched = parameter.watched = std::this_thread::get_id();
-  for (int32_t change = 0; change < 4; ++change)
+  for (int32_t change = 0; change < 4; ++change) {
     presets.ApplyPresetDocument(change % 2 == 0 ? after : before, NString());
+    // The blocks drive the preset's values; the bank they switch, and the
+    // module the switch enables, reach the module at the interface's tick.
+    const int64_t applied = blocks.load();
+    WaitUntil([&] { return blocks.load() >= applied + 2; });
+    plugin->RunMainThreadTasks();
+  }
   processing.watched = parameter.watched = std::thread::id();
   presets.ApplyPresetDocument(after, NString());
   const int64_t applied = blocks.load();
   WaitUntil([&] { return blocks.load() >= applied + 4; });
+  plugin->RunMainThreadTasks();
   running = false;
   audio.join();
 
   EXPECT_EQ(dryBlocks.load(), 0);
   EXPECT_NE(target.GetNormalized(), targetBefore);
+  EXPECT_NE(switched.GetChannelMode(), modeBefore);
 }
 
 } // namespace productpresettest
