@@ -155,6 +155,13 @@ TEST_F(X11WindowTest, AttachingToAHostWindowMakesItTheParentAndDetachingLeavesIt
 TEST_F(X11WindowTest, SizesOthersGiveArriveAndTheScreenPositionFollowsTheHost) {
   OpenWindow();
   mWindow->Resize(300, 150);
+  // Two connections: the server takes the window's own request first, or a
+  // later one of ours would make the window manager's size look older.
+  ASSERT_TRUE(PumpUntil([&] {
+    XWindowAttributes attributes = {};
+    XGetWindowAttributes(mDriver, Window(mWindow->GetId()), &attributes);
+    return attributes.width == 300 && attributes.height == 150;
+  }));
   XResizeWindow(mDriver, Window(mWindow->GetId()), 400, 250); // as a window manager
   XSync(mDriver, False);
   ASSERT_TRUE(PumpUntil([&] { return FindSize(400, 250) != nullptr; }));
