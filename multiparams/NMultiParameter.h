@@ -101,7 +101,7 @@ public:
   // Recomputes and drives the links (see the header comment for threads).
   // True when it ran to the end.
   bool RunUpdate(bool signal, bool immediate);
-  void OnValueChanged(NParameterEventData&) { RunUpdate(false, false); }
+  void OnValueChanged(NParameterEventData&) { UpdateForEdit(); }
   // Enabled, Speed and Switch time decide whether per-block work is due.
   void OnActivityChanged(NParameterEventData&) { mPlugin.UpdateMultiParameterActivity(); }
   // Enabled again: its links drove nothing while it was off, so the update
@@ -126,12 +126,8 @@ public:
   // locks), for a caller that goes on beside arriving blocks.
   void LoadPresetValue(NXmlElement& element, double* values, bool inPresets,
                        bool byNextBlock = false);
-  // An update left to the next block (a load by the blocks, or a drive that
-  // met a busy lock) has not run yet. Any thread.
-  bool IsBlockUpdatePending() const noexcept { return mRetryPending.load(); }
-  // Runs that update on this thread, for when no block comes to run it. Not
-  // the audio thread.
-  void CompleteBlockUpdate();
+  bool IsDriveWaiting() const noexcept override { return mRetryPending.load(); }
+  void CompleteWaitingDrive() override;
 
   bool AddDependent(int32_t index);
   void RemoveDependent(int32_t index);
@@ -290,6 +286,12 @@ private:
   struct Busy;
   // Leaves the update to the next block's steps, unsmoothed. Any thread.
   void RequestBlockUpdate() noexcept;
+  // An edit's update: at once, or, made on another thread while blocks
+  // arrive, by the next block (smoothed as ever): a block that met the
+  // drive's locks here would pass its input through dry. A load or a bulk
+  // change holds the locks itself and drives at once.
+  void UpdateForEdit();
+  bool LeavesEditsToBlocks() const;
   // The meter's reading from its first enabled link's target, under the
   // parameter lock.
   void FollowMeter() noexcept;

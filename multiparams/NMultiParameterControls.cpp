@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/events/NEvent.h"
 #include "core/containers/NRounding.h"
-#include "core/threads/NScopedLock.h"
 #include "core/containers/NStringArray.h"
+#include "core/events/NEvent.h"
+#include "core/threads/NScopedLock.h"
 #include "multiparams/NMultiParameter.h"
 #include "params/values/NValueToolWindows.h"
 #include "text/format/NColour.h"
@@ -135,7 +135,7 @@ void NMultiParameter::OnButtonClick() {
       mSwitchMoving = true;
       mSwitchDirection = value >= 0.5 ? 1 : -1;
     }
-    RunUpdate(false, false);
+    UpdateForEdit();
   }
   for (int32_t i = 0; i < MultiParameterCount(); ++i)
     if (NMultiParameter* multi = MultiParameterAt(i)) multi->UpdateControls();
@@ -147,7 +147,7 @@ void NMultiParameter::OnItemSelected() {
   if (mItemControl) {
     const double divisor = ItemDivisor();
     SetValueAndProcessing(divisor > 0 ? mItemControl->GetItem() / divisor : 0);
-    RunUpdate(false, false);
+    UpdateForEdit();
   }
   mValue.SignalChange(true, false, true);
 }

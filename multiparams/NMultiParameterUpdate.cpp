@@ -462,8 +462,23 @@ void NMultiParameter::LoadPresetValue(NXmlElement& element, double* values, bool
     RunUpdate(false, true);
 }
 
-void NMultiParameter::CompleteBlockUpdate() {
+void NMultiParameter::CompleteWaitingDrive() {
   if (mRetryPending.exchange(false)) RunUpdate(false, true);
+}
+
+void NMultiParameter::UpdateForEdit() {
+  if (!LeavesEditsToBlocks()) {
+    RunUpdate(false, false);
+    return;
+  }
+  mRetryPending.store(true);
+  mPlugin.MarkMultiParameterActivity();
+}
+
+bool NMultiParameter::LeavesEditsToBlocks() const {
+  NAudioPlugin& root = mPlugin.GetRoot();
+  return !IsRandomTrigger() && !mPlugin.IsAudioThread() && !root.IsAudioThread() &&
+         root.AreBlocksArriving() && root.GetLoadDepth() == 0 && root.GetBulkChangeCount() == 0;
 }
 
 void NMultiParameter::RequestBlockUpdate() noexcept {

@@ -79,9 +79,6 @@ protected:
   virtual NString GetDocumentsFolder(bool shared);
 
 private:
-  // Runs the drives a preset left to the blocks when no blocks arrive to run
-  // them. Not the audio thread.
-  void CompletePresetDrives();
   // Sends the host the values of a preset the blocks applied, once no
   // multiparameter waits for a block. GUI thread.
   void ReportPresetValues();

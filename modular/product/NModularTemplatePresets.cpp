@@ -225,29 +225,16 @@ void NModularTemplatePlugin::RunMainThreadTasks() {
   ReportPresetValues();
 }
 
-void NModularTemplatePlugin::CompletePresetDrives() {
-  if (AreBlocksArriving()) return;
-  // No block runs now, so holding the processing lock lets none pass; the
-  // drives take the parameter lock after it, as a state load does.
-  NScopedLock processing(GetProcessingLock(), true, true);
-  for (const auto& multi : GetMultiParameters())
-    static_cast<NMultiParameter&>(*multi).CompleteBlockUpdate();
-}
-
 void NModularTemplatePlugin::ReportPresetValues() {
   if (!mPresetReportDue.load()) return;
-  CompletePresetDrives();
-  const auto& multis = GetMultiParameters();
-  if (std::any_of(multis.begin(), multis.end(), [](const auto& multi) {
-        return static_cast<const NMultiParameter&>(*multi).IsBlockUpdatePending();
-      }))
-    return; // a later tick, after the block
+  CompleteWaitingDrives();
+  if (IsAnyDriveWaiting()) return; // a later tick, after the block
   mPresetReportDue.store(false);
   SendAllAutomation();
 }
 
 void NModularTemplatePlugin::StorePresetDocument(NXmlElement& root, const NString& id) {
-  CompletePresetDrives();
+  CompleteWaitingDrives();
   // The preset systems' lists and the modules they name hold still.
   NScopedLock registry(GetRegistryLock(), true, false);
   NPluginDefinition& definition = Definition();

@@ -17,9 +17,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/threads/NEntryGuard.h"
-#include "core/threads/NTriedLock.h"
 #include "core/memory/NTryGrow.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
+#include "core/threads/NTriedLock.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
 #include "platform/os/NMillisecondClock.h"
@@ -174,6 +175,20 @@ void NAudioPlugin::AdvanceTimeKeeping(int32_t samples) {
     for (auto& item : multiParameters)
       item->AdvanceBlock(samples);
   if (NPluginArpeggiator* arpeggiator = GetArpeggiator()) arpeggiator->Process(samples);
+}
+
+void NAudioPlugin::CompleteWaitingDrives() {
+  if (AreBlocksArriving() || !IsAnyDriveWaiting()) return;
+  // No block runs now, so holding the processing lock lets none pass; the
+  // drives take the parameter lock after it, as a state load does.
+  NScopedLock processing(GetProcessingLock(), true, true);
+  for (const auto& multi : mMultiParameters)
+    multi->CompleteWaitingDrive();
+}
+
+bool NAudioPlugin::IsAnyDriveWaiting() const {
+  return std::any_of(mMultiParameters.begin(), mMultiParameters.end(),
+                     [](const auto& multi) { return multi->IsDriveWaiting(); });
 }
 
 void NAudioPlugin::WakeUp() {

@@ -46,6 +46,12 @@ public:
   virtual void FollowMeterWhileIdle() {}
   // Once per sub-block, when a multiparameter is active. Audio thread.
   virtual void AdvanceBlock(int32_t samples) { (void)samples; }
+  // A drive left to the next block (a change beside arriving blocks, or a
+  // drive that met a busy lock) has not run yet. Any thread.
+  virtual bool IsDriveWaiting() const noexcept { return false; }
+  // Runs that drive on this thread, for when no block comes to run it. Not
+  // the audio thread.
+  virtual void CompleteWaitingDrive() {}
 
   // What the state document calls. A multiparameter not in use is left out
   // of it, and one a document does not hold goes back to its defaults.

@@ -291,6 +291,11 @@ public:
   std::vector<std::unique_ptr<NPluginMultiParameter>>& GetMultiParameters() {
     return mMultiParameters;
   }
+  // Once no blocks arrive, runs the multiparameter drives left to the next
+  // block, which then would not come. The interface's tick and a preset save
+  // call it. Not the audio thread.
+  void CompleteWaitingDrives();
+  bool IsAnyDriveWaiting() const;
   std::vector<std::unique_ptr<NPluginModulator>>& GetModulators() { return mModulators; }
   // The host of the modulations of this plug-in's parameters: the root's
   // modulators; null while the root has none.

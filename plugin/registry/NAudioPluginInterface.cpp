@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/threads/NEntryGuard.h"
+#include "core/memory/NTryGrow.h"
 #include "core/module/NHostFlags.h"
 #include "core/module/NModule.h"
-#include "core/threads/NScopedLock.h"
 #include "core/module/NSystemMessageBox.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
 #include "core/threads/NThreadContract.h"
-#include "core/memory/NTryGrow.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/object/NAudioPlugin.h"
 
@@ -188,6 +188,7 @@ void NAudioPluginInterface::Idle() {
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return;
   plugin->RunMainThreadTasks();
+  plugin->CompleteWaitingDrives();
   plugin->ReportPendingChanges();
   CloseStaleGestures();
   RunDueLatencyChecks(*plugin);

@@ -51,70 +51,127 @@ private:
   NSRWLock mLock;
 };
 
-TEST(ProductPresetChange, BlocksBesideAPresetChangePlayProcessedAndTheNewSettingsArrive) {
-  NMultiParameter::InstallCreator();
-  std::atomic<int64_t> blocks{0};
-  HookedLock processing, parameter;
-  processing.blocks = parameter.blocks = &blocks;
-  std::unique_ptr<NAudioPlugin> plugin = producttest::MakeProduct(kRate, kBlock);
-  plugin->UseLocks(processing, parameter);
-  plugin->Setup();
-  auto& presets = dynamic_cast<NModularTemplatePlugin&>(*plugin);
-  ASSERT_GT(plugin->GetLatency(), 0);
+// The product set up with the hooked locks, its blocks on a thread of their
+// own; Watch makes this thread's exclusive takes wait for two blocks.
+class ProductBesideBlocks : public ::testing::Test {
+protected:
+  void SetUp() override {
+    NMultiParameter::InstallCreator();
+    processing.blocks = parameter.blocks = &blocks;
+    plugin = producttest::MakeProduct(kRate, kBlock);
+    plugin->UseLocks(processing, parameter);
+    plugin->Setup();
+    ASSERT_GT(plugin->GetLatency(), 0);
+    switched = dynamic_cast<NAudioPluginModular&>(*plugin).FindModule(NString("ms1")).plugin.get();
+  }
+  void TearDown() override { StopBlocks(); }
 
-  // "Input" moved, and "Mode LRMS 1" switching its module's bank.
+  // The dry pass copies the input as it is; the processed signal is delayed
+  // by the latency, so no processed block equals its input.
+  void StartBlocks() {
+    audio = std::thread([this] {
+      producttest::BlockBuffers buffers(std::max(plugin->GetChannelStride(), 2), kBlock);
+      for (int64_t phase = 0; running.load();) {
+        for (int32_t i = 0; i < kBlock; ++i, ++phase) {
+          const auto x =
+              static_cast<float>(0.25 + 0.5 * std::sin(0.01 * static_cast<double>(phase)));
+          buffers.in[0][static_cast<size_t>(i)] = x;
+          buffers.in[1][static_cast<size_t>(i)] = -x;
+        }
+        plugin->ProcessBlock(buffers.inputs.data(), buffers.outputs.data(), kBlock, nullptr);
+        if (std::equal(buffers.in[0].begin(), buffers.in[0].end(), buffers.out[0].begin()))
+          dryBlocks.fetch_add(1);
+        blocks.fetch_add(1);
+      }
+    });
+    WaitForBlocks(50);
+  }
+  void StopBlocks() {
+    running = false;
+    if (audio.joinable()) audio.join();
+  }
+  void WaitForBlocks(int64_t count) {
+    const int64_t from = blocks.load();
+    WaitUntil([&] { return blocks.load() >= from + count; });
+  }
+  void Watch(bool on) {
+    processing.watched = parameter.watched = on ? std::this_thread::get_id() : std::thread::id();
+  }
+  NMultiParameter& Multi(size_t index) {
+    return static_cast<NMultiParameter&>(*plugin->GetMultiParameters()[index]);
+  }
+
+  std::atomic<int64_t> blocks{0};
+  std::atomic<int64_t> dryBlocks{0};
+  std::atomic<bool> running{true};
+  HookedLock processing, parameter;
+  std::unique_ptr<NAudioPlugin> plugin;
+  NAudioPlugin* switched = nullptr; // the module "Mode LRMS 1" switches the bank of
+  std::thread audio;
+};
+
+TEST_F(ProductBesideBlocks, BlocksBesideAPresetChangePlayProcessedAndTheNewSettingsArrive) {
+  auto& presets = dynamic_cast<NModularTemplatePlugin&>(*plugin);
+  // "Dry/wet" moved, and "Mode LRMS 1" switching its module's bank.
   NXmlElement before(NString("preset")), after(NString("preset"));
   presets.StorePresetDocument(before, NString());
   presets.StorePresetDocument(after, NString());
   after.SetAttribute(NXmlKey("1"), NVariant(0.9));
   after.SetAttribute(NXmlKey("46"), NVariant(0.3));
-  auto& modular = dynamic_cast<NAudioPluginModular&>(*plugin);
-  NAudioPlugin& switched = *modular.FindModule(NString("ms1")).plugin;
-  const int32_t modeBefore = switched.GetChannelMode();
-  auto& input = static_cast<NMultiParameter&>(*plugin->GetMultiParameters()[0]);
+  const int32_t modeBefore = switched->GetChannelMode();
+  NMultiParameter& input = Multi(0);
   ASSERT_FALSE(input.GetLinks().empty());
   NParameterBase& target = *input.GetLinks().front()->GetTarget();
   const double targetBefore = target.GetNormalized();
 
-  // The dry pass copies the input as it is; the processed signal is delayed
-  // by the latency, so no processed block equals its input.
-  std::atomic<bool> running{true};
-  std::atomic<int64_t> dryBlocks{0};
-  std::thread audio([&] {
-    producttest::BlockBuffers buffers(std::max(plugin->GetChannelStride(), 2), kBlock);
-    for (int64_t phase = 0; running.load();) {
-      for (int32_t i = 0; i < kBlock; ++i, ++phase) {
-        const auto x = static_cast<float>(0.25 + 0.5 * std::sin(0.01 * static_cast<double>(phase)));
-        buffers.in[0][static_cast<size_t>(i)] = x;
-        buffers.in[1][static_cast<size_t>(i)] = -x;
-      }
-      plugin->ProcessBlock(buffers.inputs.data(), buffers.outputs.data(), kBlock, nullptr);
-      if (std::equal(buffers.in[0].begin(), buffers.in[0].end(), buffers.out[0].begin()))
-        dryBlocks.fetch_add(1);
-      blocks.fetch_add(1);
-    }
-  });
-  WaitUntil([&] { return blocks.load() >= 50; });
-  processing.watched = parameter.watched = std::this_thread::get_id();
+  StartBlocks();
+  Watch(true);
   for (int32_t change = 0; change < 4; ++change) {
     presets.ApplyPresetDocument(change % 2 == 0 ? after : before, NString());
     // The blocks drive the preset's values; the bank they switch, and the
     // module the switch enables, reach the module at the interface's tick.
-    const int64_t applied = blocks.load();
-    WaitUntil([&] { return blocks.load() >= applied + 2; });
+    WaitForBlocks(2);
     plugin->RunMainThreadTasks();
   }
-  processing.watched = parameter.watched = std::thread::id();
+  Watch(false);
   presets.ApplyPresetDocument(after, NString());
-  const int64_t applied = blocks.load();
-  WaitUntil([&] { return blocks.load() >= applied + 4; });
+  WaitForBlocks(4);
   plugin->RunMainThreadTasks();
-  running = false;
-  audio.join();
+  StopBlocks();
 
   EXPECT_EQ(dryBlocks.load(), 0);
   EXPECT_NE(target.GetNormalized(), targetBefore);
-  EXPECT_NE(switched.GetChannelMode(), modeBefore);
+  EXPECT_NE(switched->GetChannelMode(), modeBefore);
+}
+
+// The band's mode chosen in the editor (a stepped value, applied on the
+// editor's thread) and the limiter's switch clicked: the blocks beside play
+// processed, and the new bank and switch arrive.
+TEST_F(ProductBesideBlocks, EditorChoicesBesideTheBlocksPlayProcessedAndArrive) {
+  NParameterBase& mode = Multi(45).GetHostParameter(); // "Mode LRMS 1"
+  NMultiParameter& limiter = Multi(44);                // "Limiter"
+  ASSERT_FALSE(limiter.GetLinks().empty());
+  NParameterBase& limiterOn = *limiter.GetLinks().front()->GetTarget();
+  const int32_t modeBefore = switched->GetChannelMode();
+  const double limiterBefore = limiterOn.GetNormalized();
+
+  StartBlocks();
+  Watch(true);
+  for (const double choice : {0.3, 0.0, 0.3}) {
+    mode.SetNormalized(choice);
+    mode.SignalChange(true, false, true);
+    limiter.OnButtonClick();
+    WaitForBlocks(2);
+    plugin->RunMainThreadTasks();
+  }
+  Watch(false);
+  WaitForBlocks(4);
+  plugin->RunMainThreadTasks();
+  StopBlocks();
+
+  EXPECT_EQ(dryBlocks.load(), 0);
+  EXPECT_NE(switched->GetChannelMode(), modeBefore);
+  EXPECT_NE(limiterOn.GetNormalized(), limiterBefore);
 }
 
 } // namespace productpresettest
