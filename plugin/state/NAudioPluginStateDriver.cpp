@@ -11,9 +11,9 @@
 #include <new>
 #include <optional>
 
+#include "core/module/NSystemMessageBox.h"
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
-#include "core/module/NSystemMessageBox.h"
 #include "io/xml/NXmlElement.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -118,6 +118,10 @@ void NAudioPlugin::LoadPass(NAudioPlugin& owner, const NStoreContext& context, b
   HoldParameterLocks(true);
   bool undoRaised = false;
   std::exception_ptr failure;
+  // The outermost load ends the changes made before it; a nested one runs
+  // inside it, after that load's own changes.
+  const bool outermost = GetRoot().mLoadDepth.load() == 1;
+  if (outermost) owner.SetAsideWaitingChanges();
   NGuardedCall(
       kDriverEntry,
       [&] {
@@ -141,6 +145,7 @@ void NAudioPlugin::LoadPass(NAudioPlugin& owner, const NStoreContext& context, b
         }
       },
       [](NException&) {});
+  if (outermost) owner.EndWaitingChanges(!failure);
   NGuardedCall(
       kDriverEntry,
       [&] {
