@@ -165,6 +165,23 @@ void NAudioPluginBase::ApplyWaitingChanges() noexcept {
       [](NException&) {});
 }
 
+void NAudioPluginBase::SetAsideWaitingChanges() noexcept {
+  mChangeQueue.SetAside();
+}
+
+void NAudioPluginBase::EndWaitingChanges(bool loaded) noexcept {
+  if (!loaded) {
+    mChangeQueue.TakeBackSetAside();
+    return;
+  }
+  mChangeQueue.DropSetAside();
+  // A block's change the host was still to hear of would reach it, and
+  // through it the plug-in again, over the loaded value.
+  if (!mReportsPending.exchange(false)) return;
+  for (Parameter& record : mRecords)
+    record.pendingReport.store(std::numeric_limits<double>::quiet_NaN());
+}
+
 // A change applied from the queue may submit another (a host change reaches
 // its edit); that one is applied at once, after the changes before it.
 void NAudioPluginBase::ApplyQueuedChanges_Locked() {

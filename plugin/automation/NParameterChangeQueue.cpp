@@ -12,9 +12,11 @@ void NParameterChangeQueue::Reserve(int32_t capacity, int32_t parameters) {
   capacity = std::max(capacity, 1);
   std::vector<Change> pending;
   std::vector<Change> draining;
+  std::vector<Change> aside;
   std::vector<uint32_t> marks(static_cast<size_t>(std::max(parameters, 0)), 0);
   pending.reserve(static_cast<size_t>(capacity));
   draining.reserve(static_cast<size_t>(capacity));
+  aside.reserve(static_cast<size_t>(capacity));
   Lock();
   // Fewer places than queued changes: the latest of each parameter stay.
   mMarks.swap(marks);
@@ -22,6 +24,10 @@ void NParameterChangeQueue::Reserve(int32_t capacity, int32_t parameters) {
   const size_t kept = std::min(mPending.size(), static_cast<size_t>(capacity));
   pending.assign(mPending.end() - static_cast<std::ptrdiff_t>(kept), mPending.end());
   mPending.swap(pending);
+  // A set-up inside a load keeps what the load set aside; its latest first.
+  const size_t asideKept = std::min(mAside.size(), static_cast<size_t>(capacity));
+  aside.assign(mAside.end() - static_cast<std::ptrdiff_t>(asideKept), mAside.end());
+  mAside.swap(aside);
   mCapacity = capacity;
   mCount.store(static_cast<int32_t>(mPending.size()), std::memory_order_relaxed);
   Unlock();
@@ -62,6 +68,35 @@ void NParameterChangeQueue::KeepLatest() noexcept {
     *--kept = *it;
   }
   mPending.erase(mPending.begin(), kept);
+}
+
+void NParameterChangeQueue::SetAside() noexcept {
+  Lock();
+  if (mAside.empty()) {
+    mPending.swap(mAside);
+    mCount.store(0, std::memory_order_relaxed);
+  }
+  Unlock();
+}
+
+void NParameterChangeQueue::DropSetAside() noexcept {
+  Lock();
+  mAside.clear();
+  Unlock();
+}
+
+void NParameterChangeQueue::TakeBackSetAside() noexcept {
+  Lock();
+  // Both within the places reserved: the oldest set-aside changes go first.
+  const auto capacity = static_cast<size_t>(mCapacity);
+  const size_t room = capacity - std::min(mPending.size(), capacity);
+  if (mAside.size() > room)
+    mAside.erase(mAside.begin(), mAside.end() - static_cast<std::ptrdiff_t>(room));
+  mAside.insert(mAside.end(), mPending.begin(), mPending.end());
+  mPending.swap(mAside);
+  mAside.clear();
+  mCount.store(static_cast<int32_t>(mPending.size()), std::memory_order_relaxed);
+  Unlock();
 }
 
 bool NParameterChangeQueue::TakePending() noexcept {

@@ -55,6 +55,13 @@ public:
     mDraining.clear();
     return true;
   }
+  // A state load's: the changes waiting now leave the queue (Drain no longer
+  // sees them), to be dropped once the load applied or taken back, in front
+  // of those pushed since, when it failed. The caller holds the parameter
+  // lock exclusively; a set-aside of its own stays aside until then.
+  void SetAside() noexcept;
+  void DropSetAside() noexcept;
+  void TakeBackSetAside() noexcept;
   int32_t GetCapacity() const { return mCapacity; }
   // The changes waiting; a snapshot.
   int32_t Count() const { return mCount.load(std::memory_order_relaxed); }
@@ -72,6 +79,7 @@ private:
   std::atomic_flag mGuard = ATOMIC_FLAG_INIT;
   std::vector<Change> mPending;  // under the guard
   std::vector<Change> mDraining; // the drain's, outside the guard
+  std::vector<Change> mAside;    // a load's, under the guard
   std::vector<uint32_t> mMarks;  // per index, the pass that saw it last
   uint32_t mPass = 0;
   int32_t mCapacity = 0;

@@ -345,6 +345,14 @@ public:
   // ends first, the next ones pass); nothing when none waits. Not on the
   // audio thread.
   void ApplyWaitingChanges() noexcept;
+  // A state load's, with the registry, processing and parameter locks held
+  // exclusively, around what it applies: the changes still waiting for a
+  // block from before it do not outlive it (the load's set-up settles the
+  // ramps).
+  // The queued changes are set aside, then dropped with the reports the host
+  // is still to get once the load applied, or taken back when it failed.
+  void SetAsideWaitingChanges() noexcept;
+  void EndWaitingChanges(bool loaded) noexcept;
   const NParameterChangeQueue& GetChangeQueue() const { return mChangeQueue; }
   // The earliest bend of any ramp; INT32_MAX without ramps.
   int32_t NextRampNode() const;

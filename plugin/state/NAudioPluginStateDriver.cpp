@@ -119,6 +119,10 @@ void NAudioPlugin::LoadPass(NAudioPlugin& owner, NAudioPlugin& blockOwner,
   HoldParameterLocks(true);
   bool undoRaised = false;
   std::exception_ptr failure;
+  // The outermost load ends the changes made before it; a nested one runs
+  // inside it, after that load's own changes.
+  const bool outermost = GetRoot().mLoadDepth.load() == 1;
+  if (outermost) owner.SetAsideWaitingChanges();
   NGuardedCall(
       kDriverEntry,
       [&] {
@@ -142,6 +146,7 @@ void NAudioPlugin::LoadPass(NAudioPlugin& owner, NAudioPlugin& blockOwner,
         }
       },
       [](NException&) {});
+  if (outermost) owner.EndWaitingChanges(!failure);
   NGuardedCall(
       kDriverEntry,
       [&] {

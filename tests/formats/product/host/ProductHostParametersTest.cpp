@@ -21,6 +21,7 @@
 #include "ProductVst2Support.h"
 #include "ProductVst3Support.h"
 #include "multiparams/NMultiParameter.h"
+#include "plugin/registry/NHostParameterRead.h"
 
 namespace {
 
@@ -424,6 +425,151 @@ TEST_F(ProductHostParameters, WhatAHostReadsBackIsWhatItsSavedStateHolds) {
     ASSERT_EQ(threeReopened.component->setState(&state), kResultOk);
     EXPECT_EQ(threeReopened.controller->getParamNormalized(kLevel), threeRead);
     EXPECT_EQ(three.controller->getParamNormalized(kLevel), threeRead);
+  }
+}
+
+// One format's host as the load test drives it: blocks on the audio
+// thread, a change of one parameter from the host's own thread, its
+// read-back, a save, a load, and the value a fresh instance reads from a
+// saved state.
+struct LoadingHost {
+  const char* format;
+  NAudioPlugin* plugin;
+  std::function<void()> blocks;
+  std::function<void(float)> change;
+  // The blocks that carry a change the host made (VST3 hosts send it along).
+  std::function<void(float)> blocksAfterChange;
+  std::function<float()> readBack;
+  std::function<std::vector<uint8_t>()> save;
+  std::function<bool(const std::vector<uint8_t>&)> load;
+  std::function<float(const std::vector<uint8_t>&)> readFromFresh;
+};
+
+LoadingHost Vst2LoadingHost(Vst2Product& two, int32_t index) {
+  const auto read = [index](Vst2Product& product) {
+    return product.effect->getParameter(product.effect, index);
+  };
+  const auto blocks = [&two] { two.Render(kMaxBlock, {kMaxBlock}); };
+  return {"VST2",
+          &two.Plugin(),
+          blocks,
+          [&two, index](float value) { two.effect->setParameter(two.effect, index, value); },
+          [blocks](float) { blocks(); },
+          [&two, read] { return read(two); },
+          [&two] {
+            void* chunk = nullptr;
+            const intptr_t size = two.Dispatch(effGetChunk, 0, 0, &chunk);
+            const auto* bytes = static_cast<const uint8_t*>(chunk);
+            return size > 0 ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+          },
+          [&two](const std::vector<uint8_t>& state) {
+            std::vector<uint8_t> copy = state;
+            return two.Dispatch(effSetChunk, 0, static_cast<intptr_t>(copy.size()), copy.data()) ==
+                   1;
+          },
+          [read](const std::vector<uint8_t>& state) {
+            Vst2Product fresh;
+            fresh.Start();
+            std::vector<uint8_t> copy = state;
+            fresh.Dispatch(effSetChunk, 0, static_cast<intptr_t>(copy.size()), copy.data());
+            return read(fresh);
+          }};
+}
+
+LoadingHost Vst3LoadingHost(Product& three, int32_t index) {
+  const auto id = static_cast<ParamID>(index);
+  const auto read = [id](Product& product) {
+    return static_cast<float>(product.controller->getParamNormalized(id));
+  };
+  return {"VST3",
+          three.plugin,
+          [&three] { three.Render(kMaxBlock, {kMaxBlock}); },
+          [&three, id](float value) { three.controller->setParamNormalized(id, value); },
+          [&three, id](float value) {
+            FakeChanges changes;
+            changes.Add(id, {{0, value}});
+            three.Render(kMaxBlock, {kMaxBlock}, 0, &changes);
+          },
+          [&three, read] { return read(three); },
+          [&three] {
+            FakeStream state;
+            EXPECT_EQ(three.component->getState(&state), kResultOk);
+            return state.bytes;
+          },
+          [&three](const std::vector<uint8_t>& bytes) {
+            FakeStream state;
+            state.bytes = bytes;
+            return three.component->setState(&state) == kResultOk;
+          },
+          [read](const std::vector<uint8_t>& bytes) {
+            Product fresh;
+            EXPECT_TRUE(fresh.Start());
+            FakeStream state;
+            state.bytes = bytes;
+            fresh.component->setState(&state);
+            return read(fresh);
+          }};
+}
+
+// What the plug-in plays and stores for the host's parameter.
+struct HeldValues {
+  float stored = -1;
+  float applied = -1;
+};
+
+HeldValues HeldValuesOf(NAudioPlugin& plugin, int32_t index) {
+  HeldValues held;
+  NReadHostParameter(&plugin, index, [&](const NParameterBase& parameter) {
+    held.stored = static_cast<float>(parameter.GetNormalized());
+    held.applied = static_cast<float>(parameter.GetAppliedNormalized());
+  });
+  return held;
+}
+
+// The parameter, the host's read-back and the next saved state all hold
+// value once the blocks after it ran.
+void ExpectHeldEverywhere(LoadingHost& host, int32_t index, float value) {
+  const HeldValues held = HeldValuesOf(*host.plugin, index);
+  EXPECT_EQ(held.stored, value);
+  EXPECT_EQ(held.applied, value);
+  EXPECT_EQ(host.readBack(), value);
+  EXPECT_EQ(host.readFromFresh(host.save()), value);
+}
+
+// A change the host made from its own thread while blocks arrive, still
+// waiting for the next block when the host loads a state, does not outlive
+// the load: the blocks after it keep the loaded value. A change after the
+// load arrives as ever. Output level and a band's gain, both formats.
+TEST_F(ProductHostParameters, AChangeWaitingWhenAStateLoadsDoesNotOutliveTheLoad) {
+  FakeClock clock;
+  constexpr float kLoaded = 0.25f, kWaiting = 0.875f, kAfter = 0.625f;
+  for (const int32_t index : {1, 10}) {
+    Vst2Product two;
+    two.Start();
+    Product three;
+    ASSERT_TRUE(three.Start());
+    for (LoadingHost host : {Vst2LoadingHost(two, index), Vst3LoadingHost(three, index)}) {
+      SCOPED_TRACE(testing::Message() << host.format << " parameter " << index);
+      // Before any block: the change applies at once.
+      host.change(kLoaded);
+      const std::vector<uint8_t> state = host.save();
+      ASSERT_FALSE(state.empty());
+      AudioThread audio;
+      audio.Run(host.blocks);
+      std::thread ui([&] { host.change(kWaiting); });
+      ui.join();
+      ASSERT_EQ(host.readBack(), kWaiting);
+
+      ASSERT_TRUE(host.load(state));
+      EXPECT_EQ(host.readBack(), kLoaded);
+      audio.Run(host.blocks);
+      ExpectHeldEverywhere(host, index, kLoaded);
+
+      std::thread after([&] { host.change(kAfter); });
+      after.join();
+      audio.Run([&] { host.blocksAfterChange(kAfter); });
+      ExpectHeldEverywhere(host, index, kAfter);
+    }
   }
 }
 
