@@ -119,9 +119,11 @@ void NAudioPlugin::LoadPass(NAudioPlugin& owner, NAudioPlugin& blockOwner,
   HoldParameterLocks(true);
   bool undoRaised = false;
   std::exception_ptr failure;
-  // The outermost load ends the changes made before it; a nested one runs
-  // inside it, after that load's own changes.
-  const bool outermost = GetRoot().mLoadDepth.load() == 1;
+  // The outermost load of the owner's whole state ends the changes made
+  // before it; a nested one runs inside it, after that load's own changes,
+  // and a module's own load (a bank switched at the tick) is no load of the
+  // host's changes.
+  const bool outermost = GetRoot().mLoadDepth.load() == 1 && this == &owner;
   if (outermost) owner.SetAsideWaitingChanges();
   NGuardedCall(
       kDriverEntry,

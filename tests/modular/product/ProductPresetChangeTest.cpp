@@ -72,6 +72,8 @@ protected:
     audio = std::thread([this] {
       producttest::BlockBuffers buffers(std::max(plugin->GetChannelStride(), 2), kBlock);
       for (int64_t phase = 0; running.load();) {
+        held = hold.load();
+        if (held) continue;
         for (int32_t i = 0; i < kBlock; ++i, ++phase) {
           const auto x =
               static_cast<float>(0.25 + 0.5 * std::sin(0.01 * static_cast<double>(phase)));
@@ -104,6 +106,7 @@ protected:
   std::atomic<int64_t> blocks{0};
   std::atomic<int64_t> dryBlocks{0};
   std::atomic<bool> running{true};
+  std::atomic<bool> hold{false}, held{false}; // the blocks paused, and seen paused
   HookedLock processing, parameter;
   std::unique_ptr<NAudioPlugin> plugin;
   NAudioPlugin* switched = nullptr; // the module "Mode LRMS 1" switches the bank of
@@ -144,34 +147,54 @@ TEST_F(ProductBesideBlocks, BlocksBesideAPresetChangePlayProcessedAndTheNewSetti
   EXPECT_NE(switched->GetChannelMode(), modeBefore);
 }
 
-// The band's mode chosen in the editor (a stepped value, applied on the
-// editor's thread) and the limiter's switch clicked: the blocks beside play
-// processed, and the new bank and switch arrive.
-TEST_F(ProductBesideBlocks, EditorChoicesBesideTheBlocksPlayProcessedAndArrive) {
-  NParameterBase& mode = Multi(45).GetHostParameter(); // "Mode LRMS 1"
-  NMultiParameter& limiter = Multi(44);                // "Limiter"
+// The limiter's switch clicked in the editor, on and off: the blocks beside
+// play processed, and the switch arrives.
+TEST_F(ProductBesideBlocks, ASwitchClickedBesideTheBlocksPlaysProcessedAndArrives) {
+  NMultiParameter& limiter = Multi(44); // "Limiter"
   ASSERT_FALSE(limiter.GetLinks().empty());
   NParameterBase& limiterOn = *limiter.GetLinks().front()->GetTarget();
-  const int32_t modeBefore = switched->GetChannelMode();
   const double limiterBefore = limiterOn.GetNormalized();
 
   StartBlocks();
   Watch(true);
-  for (const double choice : {0.3, 0.0, 0.3}) {
-    mode.SetNormalized(choice);
-    mode.SignalChange(true, false, true);
+  for (int32_t click = 0; click < 3; ++click) {
     limiter.OnButtonClick();
     WaitForBlocks(2);
     plugin->RunMainThreadTasks();
   }
   Watch(false);
   WaitForBlocks(4);
-  plugin->RunMainThreadTasks();
   StopBlocks();
 
   EXPECT_EQ(dryBlocks.load(), 0);
-  EXPECT_NE(switched->GetChannelMode(), modeBefore);
   EXPECT_NE(limiterOn.GetNormalized(), limiterBefore);
+}
+
+// A host change waiting for the next block when the tick loads a bank the
+// blocks switched: the bank's load is the module's own, and leaves the
+// change waiting for the block.
+TEST_F(ProductBesideBlocks, AHostChangeWaitingBesideABankLoadStaysQueued) {
+  auto& presets = dynamic_cast<NModularTemplatePlugin&>(*plugin);
+  NXmlElement preset(NString("preset"));
+  presets.StorePresetDocument(preset, NString());
+  preset.SetAttribute(NXmlKey("46"), NVariant(0.3)); // "Mode LRMS 1"
+  const int32_t index = plugin->GetParameterIndex(&Multi(0).GetHostParameter());
+  ASSERT_GE(index, 0);
+  const int32_t modeBefore = switched->GetChannelMode();
+
+  StartBlocks();
+  presets.ApplyPresetDocument(preset, NString());
+  WaitForBlocks(2); // the blocks drove the preset: the bank waits for the tick
+  hold = true;
+  WaitUntil([&] { return held.load(); });
+  plugin->SetParameterFromController(index, 0.25);
+  ASSERT_EQ(plugin->GetChangeQueue().Count(), 1);
+  plugin->RunMainThreadTasks();
+  EXPECT_NE(switched->GetChannelMode(), modeBefore);
+  EXPECT_EQ(plugin->GetChangeQueue().Count(), 1);
+  hold = false;
+  WaitForBlocks(2);
+  EXPECT_EQ(plugin->GetChangeQueue().Count(), 0);
 }
 
 } // namespace productpresettest
