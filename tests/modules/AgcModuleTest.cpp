@@ -238,7 +238,6 @@ TEST(AgcModule, VariedBlocksResetsAndLoadsAllocateNothing) {
 // announced 4096 samples run there on what set-up reserved, prefiltered or
 // not.
 TEST(AgcModule, LongBlocksOnAFreshThreadAllocateNothing) {
-  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer keeps the heap";
   Agc a(48000, 2, 4096);
   a.module.prefiltering.SetState(true);
   ModuleBlock in = a.Inputs(48000, 4096, 0.2f, 0.4f), out(a.stride, 4096);
@@ -252,7 +251,9 @@ TEST(AgcModule, LongBlocksOnAFreshThreadAllocateNothing) {
     });
   });
   audio.join();
-  EXPECT_EQ(allocations, 0);
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
   for (float x : out[0])
     ASSERT_TRUE(std::isfinite(x));
   EXPECT_NE(out[0][2000], in[0][2000]); // corrected, not passed

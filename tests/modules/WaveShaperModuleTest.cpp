@@ -458,7 +458,6 @@ TEST(WaveShaperModule, VariedBlocksResetsAndLoadsAllocateNothing) {
 // module's first blocks up to the announced 4096 samples and a voice's run
 // there on what set-up and the voice's start reserved.
 TEST(WaveShaperModule, LongBlocksOnAFreshThreadAllocateNothing) {
-  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer keeps the heap";
   Shaper s(48000, 2, nullptr, 4096);
   s.module.automaticGain.SetState(true);
   alignas(WaveShaperState) unsigned char memory[sizeof(WaveShaperState)];
@@ -478,7 +477,9 @@ TEST(WaveShaperModule, LongBlocksOnAFreshThreadAllocateNothing) {
     });
   });
   audio.join();
-  EXPECT_EQ(allocations, 0);
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
   EXPECT_GT(voice->autoGain.gain, 0.0);
   voice->~WaveShaperState();
 }

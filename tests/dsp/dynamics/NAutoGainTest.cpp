@@ -177,7 +177,6 @@ TEST(NAutoGainTest, SteadyBlocksAllocateNothing) {
 // A host's audio thread holds no scratch blocks: blocks up to the length
 // announced before set-up run there on what set-up reserved.
 TEST(NAutoGainTest, LongBlocksOnAFreshThreadAllocateNothing) {
-  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP() << "the sanitizer keeps the heap";
   NAutoGain autoGain;
   autoGain.inputDelay = 100;
   autoGain.maxBlockLength = 4096;
@@ -194,7 +193,9 @@ TEST(NAutoGainTest, LongBlocksOnAFreshThreadAllocateNothing) {
     });
   });
   audio.join();
-  EXPECT_EQ(allocations, 0);
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
   EXPECT_GT(autoGain.gain, 0.0);
 }
 
