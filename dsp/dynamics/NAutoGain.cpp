@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/buffers/NWorkArrays.h"
 #include "dsp/filters/NBiquadDesign.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
@@ -44,6 +43,9 @@ void NAutoGain::Setup(int32_t channels, double rate) {
       std::fill_n(line.Storage(), line.Length(), 0.0f);
     }
   }
+  // A host's audio thread holds no scratch blocks of its own; a longer block
+  // than reserved, or one without this memory, takes the pools.
+  mWork.Reserve(maxBlockLength);
   gain = 0;
   settleCount =
       static_cast<int32_t>(std::min(2 * rate, double{std::numeric_limits<int32_t>::max()}));
@@ -78,7 +80,7 @@ void NAutoGain::MeasureInput(const float* const* channels, int32_t n, int32_t co
   const bool delayed = inputDelay > 0 && delayLines.Count() >= c;
   try {
     // Without scratch memory the block goes unmeasured.
-    WithWorkArrays<2>(n, [&](float* const* work) {
+    mWork.With(n, [&](float* const* work) {
       WeightedMeanSquare(channels, n, c, inputStates.Items(), delayed, work[0], work[1]);
       inputAverage.Push(work[0], n);
     });
@@ -91,7 +93,7 @@ void NAutoGain::ApplyOutput(float* const* channels, int32_t n, int32_t count) no
   const int32_t c = std::min(count, channelCount);
   if (n <= 0 || c <= 0) return;
   try {
-    const bool measured = WithWorkArrays<2>(n, [&](float* const* work) {
+    const bool measured = mWork.With(n, [&](float* const* work) {
       WeightedMeanSquare(channels, n, c, outputStates.Items(), false, work[0], work[1]);
       outputAverage.Push(work[0], n);
     });

@@ -4,12 +4,14 @@
 // bass high-pass), are averaged over a sliding window, and the output is
 // multiplied by the ratio of their root mean squares, ramped across each
 // block. Setup runs under the owner's exclusive lock; MeasureInput and
-// ApplyOutput on the audio thread, allocating nothing.
+// ApplyOutput on the audio thread, allocating nothing: blocks up to
+// maxBlockLength take work arrays that Setup reserved.
 
 #include <cstdint>
 
 #include "core/containers/NArray.h"
 #include "dsp/buffers/NDelayLine.h"
+#include "dsp/buffers/NOwnedWorkArrays.h"
 #include "dsp/buffers/NWorkArrays.h"
 #include "dsp/filters/NMovingAverage.h"
 #include "dsp/kernels/filter/NBiquadFilter.h"
@@ -28,8 +30,9 @@ public:
   NAutoGain();
 
   // Restarts the measurement for `channels` channels at `rate` Hz: averages
-  // and states emptied, gain 0, no rise above 1 for two seconds. A rate that
-  // is not positive and finite keeps the last set-up.
+  // and states emptied, gain 0, no rise above 1 for two seconds, work arrays
+  // reserved for maxBlockLength. A rate that is not positive and finite keeps
+  // the last set-up.
   void Setup(int32_t channels, double rate);
   // Feeds the weighted mean square of the input block into the input average.
   void MeasureInput(const float* const* channels, int32_t n, int32_t count) noexcept;
@@ -47,9 +50,10 @@ public:
   int32_t settleCount = 0;               // samples left in which the gain stays at most 1
   double sampleRate = 0;                 // Hz
   int32_t channelCount = 0;
-  double gain = 0;           // applied at the end of the last block
-  int32_t inputDelay = 0;    // samples; the owner writes it before Setup
-  double windowLength = 0.4; // seconds
+  double gain = 0;            // applied at the end of the last block
+  int32_t inputDelay = 0;     // samples; the owner writes it before Setup
+  int32_t maxBlockLength = 0; // samples, the longest block; the owner writes it before Setup
+  double windowLength = 0.4;  // seconds
   bool prefilterFlag = true;
 
 private:
@@ -59,4 +63,8 @@ private:
                           PrefilterState* states, bool delayed, float* x, float* y);
   double TargetGain(int32_t n);
   void ApplyRamp(float* const* channels, int32_t n, int32_t c, double target) const;
+
+  // The weighted block and the filtered channel of one measurement; the
+  // input's and the output's run one after the other.
+  NOwnedWorkArrays<2> mWork;
 };

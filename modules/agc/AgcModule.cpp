@@ -4,7 +4,6 @@
 #include <cmath>
 #include <span>
 
-#include "dsp/buffers/NWorkArrays.h"
 #include "dsp/dynamics/NLevelDetector.h"
 #include "dsp/filters/NBiquadDesign.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
@@ -115,6 +114,9 @@ void AgcModule::SetupProcessing() {
     window->Resize(WindowLength());
     window->Reset();
   }
+  // A host's audio thread holds no scratch blocks of its own: blocks up to
+  // the longest take these; a longer one, or one without them, the pools.
+  mWork.Reserve(GetMaxBlockLength());
 }
 
 void AgcModule::OnReset() {
@@ -152,7 +154,7 @@ void AgcModule::Correct(float** inputs, float** outputs, float** side, int32_t c
   const std::span<float* const> out(outputs, count);
   AddWithGainParameter(*this, gainIn, std::span<const float* const>(inputs, count), out, samples,
                        false);
-  const bool measured = WithWorkArrays<3>(samples, [&](float* const* work) {
+  const bool measured = mWork.With(samples, [&](float* const* work) {
     float* p = work[0];
     float* q = work[1];
     float* t = work[2];

@@ -10,13 +10,14 @@
 //
 // Threads: as the module frame. OnReset and ProcessBasicPlugin run on the
 // audio thread and allocate nothing: SetupProcessing (processing lock
-// exclusive) reserves both windows for the longest "Speed" and the
-// prefilter states for the channels.
+// exclusive) reserves both windows for the longest "Speed", the prefilter
+// states for the channels and the block's work arrays for the longest block.
 
 #include <cstdint>
 #include <memory>
 
 #include "dsp/buffers/NChannelArray.h"
+#include "dsp/buffers/NOwnedWorkArrays.h"
 #include "dsp/dynamics/NAutoGain.h"
 #include "dsp/filters/NMovingAverage.h"
 #include "dsp/kernels/filter/NBiquadFilter.h"
@@ -70,5 +71,7 @@ private:
   int32_t mSectionCount = kSectionCount;
   NChannelArray<ChannelState, 2> mMainStates;
   NChannelArray<ChannelState, 2> mSideStates;
+  // A block's two powers and its filtered channel (Correct).
+  NOwnedWorkArrays<3> mWork;
   bool mWasSet = false;
 };

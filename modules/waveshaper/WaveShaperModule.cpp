@@ -140,7 +140,7 @@ void WaveShaperModule::SetupProcessing() {
   mShape.Lock = &GetParameterLock();
   mDcFilter.Setup(kHighPass, 0, kDcBlockerFrequency, GetSampleRate(), kDcBlockerQ);
   const int32_t channels = std::max(GetProcessingChannelCount(), 0);
-  mState.Setup(channels, GetSampleRate());
+  mState.Setup(channels, GetSampleRate(), GetMaxBlockLength());
   if (Meters()) {
     for (NMovingAverageArray* averages : {&mInputAverages, &mOutputAverages}) {
       averages->Resize(channels, true);

@@ -266,7 +266,8 @@ int32_t WaveShaperModule::GetProcessingStateSize(void* memory) {
 bool WaveShaperModule::InitProcessingState(const NMIDINoteEvent& note, void* state) {
   (void)note;
   if (!state) return false;
-  static_cast<WaveShaperState*>(state)->Setup(GetProcessingChannelCount(), GetSampleRate());
+  static_cast<WaveShaperState*>(state)->Setup(GetProcessingChannelCount(), GetSampleRate(),
+                                              GetMaxBlockLength());
   return true;
 }
 

@@ -18,10 +18,11 @@
 struct WaveShaperState : NVoiceRecord {
 
   // The gain stage for channels at rate (its windows and prefilter emptied,
-  // no rise above unity for two seconds) and channels zeroed DC-blocker
-  // memories (exact for one or two, a power of two beyond). Allocates when
-  // the count outgrows the arrays.
-  void Setup(int32_t channels, double rate);
+  // no rise above unity for two seconds, its work arrays reserved for blocks
+  // of longestBlock samples) and channels zeroed DC-blocker memories (exact
+  // for one or two, a power of two beyond). Allocates when the count or the
+  // length outgrows the arrays.
+  void Setup(int32_t channels, double rate, int32_t longestBlock);
   int32_t ChannelCount() const { return dcBlocker.Count(); }
 
   NAutoGain autoGain;

@@ -22,8 +22,10 @@
 namespace {
 
 struct Agc {
-  explicit Agc(double rate = 48000, int32_t channels = 2) : channels(channels) {
-    parent.Adopt(module, channels, rate, 1024);
+  explicit Agc(double rate = 48000, int32_t channels = 2, int32_t maxBlock = 1024)
+      : channels(channels) {
+    module.SetRequestedMaxBlockLength(maxBlock); // as a multiband parent asks of its bands
+    parent.Adopt(module, channels, rate, maxBlock);
     stride = std::max(module.GetChannelStride(), channels);
   }
   // Main bus then side-chain bus, each a sine of 100 Hz at its amplitude.
@@ -230,6 +232,31 @@ TEST(AgcModule, VariedBlocksResetsAndLoadsAllocateNothing) {
   }
   for (float x : out[0])
     ASSERT_TRUE(std::isfinite(x));
+}
+
+// A host's audio thread holds no scratch blocks: the first blocks up to the
+// announced 4096 samples run there on what set-up reserved, prefiltered or
+// not.
+TEST(AgcModule, LongBlocksOnAFreshThreadAllocateNothing) {
+  Agc a(48000, 2, 4096);
+  a.module.prefiltering.SetState(true);
+  ModuleBlock in = a.Inputs(48000, 4096, 0.2f, 0.4f), out(a.stride, 4096);
+  int64_t allocations = -1;
+  std::thread audio([&] {
+    allocations = allocationtest::AllocationsDuring([&] {
+      for (int32_t n : {4096, 1025, 3000}) {
+        a.module.prefiltering.SetState(n != 1025);
+        a.module.ProcessBlock(in.Channels(), out.Channels(), n, nullptr);
+      }
+    });
+  });
+  audio.join();
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  for (float x : out[0])
+    ASSERT_TRUE(std::isfinite(x));
+  EXPECT_NE(out[0][2000], in[0][2000]); // corrected, not passed
 }
 
 // The audio thread switches Set through the host entry and writes "Gain

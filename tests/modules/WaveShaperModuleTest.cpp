@@ -34,9 +34,11 @@
 namespace {
 
 struct Shaper {
-  explicit Shaper(double rate = 48000, int32_t channels = 2, const char* parentKind = nullptr) {
+  explicit Shaper(double rate = 48000, int32_t channels = 2, const char* parentKind = nullptr,
+                  int32_t maxBlock = 1024) {
     if (parentKind) parent.SetProductName(0, NString::FromAnsi(parentKind));
-    parent.Adopt(module, channels, rate, 1024);
+    module.SetRequestedMaxBlockLength(maxBlock); // as a multiband parent asks of its bands
+    parent.Adopt(module, channels, rate, maxBlock);
   }
   // Sets the shape to the points (x, y) as an editor does.
   void Draw(std::initializer_list<std::pair<double, double>> points) {
@@ -406,7 +408,7 @@ TEST(WaveShaperModule, DirectPathVoices) {
   EXPECT_NEAR(out[0][50], -0.5f, 1e-6);
   // A voice set up for fewer channels than the module now has runs only
   // its own; the module's further buffers are not touched.
-  voice->Setup(1, 48000);
+  voice->Setup(1, 48000, 1024);
   out.pointers[1] = nullptr;
   EXPECT_EQ(s.module.ProcessState(context, voice, in.Channels(), out.Channels(), 201, false), 0);
   EXPECT_NEAR(out[0][150], 0.5f, 1e-6);
@@ -450,6 +452,36 @@ TEST(WaveShaperModule, VariedBlocksResetsAndLoadsAllocateNothing) {
   }
   for (float x : out[1])
     ASSERT_TRUE(std::isfinite(x));
+}
+
+// A host's audio thread holds no scratch blocks: with the gain stage on, the
+// module's first blocks up to the announced 4096 samples and a voice's run
+// there on what set-up and the voice's start reserved.
+TEST(WaveShaperModule, LongBlocksOnAFreshThreadAllocateNothing) {
+  Shaper s(48000, 2, nullptr, 4096);
+  s.module.automaticGain.SetState(true);
+  alignas(WaveShaperState) unsigned char memory[sizeof(WaveShaperState)];
+  s.module.GetProcessingStateSize(memory);
+  auto* voice = reinterpret_cast<WaveShaperState*>(memory);
+  ASSERT_TRUE(s.module.InitProcessingState(NMIDINoteEvent(), voice));
+  ModuleBlock in = SineBlock(2, 4096, 48000, 440), out(2, 4096);
+  NModulationContext context{};
+  int64_t allocations = -1;
+  std::thread audio([&] {
+    allocations = allocationtest::AllocationsDuring([&] {
+      for (int32_t n : {4096, 1025, 3000}) {
+        s.module.ProcessBlock(in.Channels(), out.Channels(), n, nullptr);
+        s.module.PrepareBlock(n);
+        s.module.ProcessState(context, voice, in.Channels(), out.Channels(), n, false);
+      }
+    });
+  });
+  audio.join();
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_GT(voice->autoGain.gain, 0.0);
+  voice->~WaveShaperState();
 }
 
 // An editor reshapes the curve and a control thread resets and sets up

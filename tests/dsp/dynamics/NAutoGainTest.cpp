@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "dsp/dynamics/NAutoGain.h"
@@ -171,6 +172,31 @@ TEST(NAutoGainTest, SteadyBlocksAllocateNothing) {
   };
   blocks(); // the pooled scratch blocks for long blocks are made once
   EXPECT_EQ(allocationtest::AllocationsDuring(blocks), 0);
+}
+
+// A host's audio thread holds no scratch blocks: blocks up to the length
+// announced before set-up run there on what set-up reserved.
+TEST(NAutoGainTest, LongBlocksOnAFreshThreadAllocateNothing) {
+  NAutoGain autoGain;
+  autoGain.inputDelay = 100;
+  autoGain.maxBlockLength = 4096;
+  autoGain.Setup(2, kAutoGainRate);
+  std::vector<float> l = Sine(4096, 0.3f), r = Sine(4096, 0.2f);
+  float* channels[2] = {l.data(), r.data()};
+  int64_t allocations = -1;
+  std::thread audio([&] {
+    allocations = allocationtest::AllocationsDuring([&] {
+      for (int32_t n : {4096, 1025, 3000, 1}) {
+        autoGain.MeasureInput(channels, n, 2);
+        autoGain.ApplyOutput(channels, n, 2);
+      }
+    });
+  });
+  audio.join();
+  if (allocationtest::CountsEveryBlock()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_GT(autoGain.gain, 0.0);
 }
 
 // One NaN in the input and the output: once it has left the window the gain

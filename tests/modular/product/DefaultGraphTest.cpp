@@ -368,13 +368,19 @@ TEST_F(DefaultGraph, PassesSinesThroughEveryBandWithoutAllocating) {
   peak = energy = 0;
   const int32_t lengths[] = {1, 7, 64, 333, 1024, 4096, 2, 511};
   int64_t counted = 0;
-  const int64_t allocations = allocationtest::AllocationsDuring([&] {
-    for (int32_t block = 0; block < 400; ++block) {
-      const int32_t samples = lengths[block % 8];
-      run(samples);
-      counted += samples;
-    }
+  int64_t allocations = -1;
+  // A host's audio thread is not the thread that set the product up: it
+  // holds no scratch blocks of its own.
+  std::thread audio([&] {
+    allocations = allocationtest::AllocationsDuring([&] {
+      for (int32_t block = 0; block < 400; ++block) {
+        const int32_t samples = lengths[block % 8];
+        run(samples);
+        counted += samples;
+      }
+    });
   });
+  audio.join();
   if (allocationtest::CountsEveryBlock()) {
     EXPECT_EQ(allocations, 0);
   }
