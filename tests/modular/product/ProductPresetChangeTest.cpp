@@ -279,4 +279,23 @@ TEST(ProductPresetChange, TheHostHearsTheDrivenValuesWhetherBlocksGoOnOrStop) {
   ReplaceMillisecondClock(nullptr);
 }
 
+// An editor's click beside arriving blocks leaves its drive to them; when
+// they stop right after it, the interface's tick drives it.
+TEST(ProductPresetChange, AnEditLeftToTheBlocksArrivesAtTheTickOnceTheyStop) {
+  ReplaceMillisecondClock(&ShiftedClock);
+  Hosted hosted;
+  auto& limiter = static_cast<NMultiParameter&>(*hosted.plugin->GetMultiParameters()[44]);
+  NParameterBase& limiterOn = *limiter.GetLinks().front()->GetTarget();
+  const double before = limiterOn.GetNormalized();
+  hosted.RunBlocks(8);
+  limiter.OnButtonClick();
+  EXPECT_EQ(limiterOn.GetNormalized(), before) << "driven beside the blocks";
+  hosted.host.Idle();
+  EXPECT_EQ(limiterOn.GetNormalized(), before) << "driven while blocks may still come";
+  gClockOffset += 5000; // no block for longer than blocks are said to arrive
+  hosted.host.Idle();
+  EXPECT_NE(limiterOn.GetNormalized(), before);
+  ReplaceMillisecondClock(nullptr);
+}
+
 } // namespace productpresetreporttest
