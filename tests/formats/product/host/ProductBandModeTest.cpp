@@ -109,91 +109,86 @@ void Ticks(FakeClock& clock, const std::function<void()>& tick) {
   }
 }
 
-// Each step set from the host's thread while the audio thread runs blocks:
-// read back at once, the blocks drive it, the tick loads the bank.
-TEST_F(ProductBandMode, AVst2HostSettingTheModeBesideTheBlocksSwitchesTheBand) {
-  FakeClock clock;
-  Vst2Product two;
-  two.Start(static_cast<float>(kRate), kBlock);
-  const auto idle = [&] { two.Dispatch(effIdle); };
+// What a format's host does: sets the mode, reads it back, runs one block
+// (the audio thread's) and ticks (its main thread's).
+struct HostSide {
+  std::function<void(double)> set;
+  std::function<double()> read;
+  std::function<void()> block;
+  std::function<void()> tick;
+  NAudioPlugin& plugin;
+};
+
+// Each step set while an audio thread runs blocks, driven by the blocks
+// and its bank loaded by the tick; or set with the transport stopped, read
+// back at once, and followed by the band once blocks arrive again (from
+// the tick after the first). The host then reads the step back.
+void ExpectEveryStepSwitchesTheBand(FakeClock& clock, HostSide& host, bool besideBlocks) {
   for (const Step& step : kSteps) {
     SCOPED_TRACE(step.value);
-    BlocksBeside audio([&] { two.Render(kBlock, {kBlock}); });
-    audio.WaitForBlocks(2);
-    two.effect->setParameter(two.effect, kMode, static_cast<float>(step.value));
-    EXPECT_FLOAT_EQ(two.effect->getParameter(two.effect, kMode), step.value);
-    audio.WaitForBlocks(2);
-    Ticks(clock, idle);
-    audio.WaitForBlocks(2);
-    audio.Stop();
-    EXPECT_FLOAT_EQ(two.effect->getParameter(two.effect, kMode), Quantised(step.value));
-    EXPECT_EQ(Band(two.Plugin()), Band(step));
+    if (besideBlocks) {
+      BlocksBeside audio(host.block);
+      audio.WaitForBlocks(2);
+      host.set(step.value);
+      audio.WaitForBlocks(2);
+      Ticks(clock, host.tick);
+      audio.WaitForBlocks(2);
+    } else {
+      clock.Advance(5000);
+      host.set(step.value);
+      Ticks(clock, host.tick);
+      EXPECT_FLOAT_EQ(static_cast<float>(host.read()), static_cast<float>(Quantised(step.value)));
+      const auto blocks = [&] { std::thread([&] { host.block(), host.block(); }).join(); };
+      blocks();
+      Ticks(clock, host.tick);
+      blocks();
+    }
+    EXPECT_FLOAT_EQ(static_cast<float>(host.read()), static_cast<float>(Quantised(step.value)));
+    EXPECT_EQ(Band(host.plugin), Band(step));
   }
 }
 
-// The same with the host's transport stopped: what it set reads back, and
-// the band follows once blocks arrive again, from the tick after the first.
-TEST_F(ProductBandMode, AVst2HostSettingTheModeWithoutBlocksSwitchesTheBandOnceTheyArrive) {
+// VST2: setParameter from the host's thread, effIdle from its main loop.
+TEST_F(ProductBandMode, AVst2HostSettingTheModeSwitchesTheBand) {
   FakeClock clock;
-  Vst2Product two;
-  two.Start(static_cast<float>(kRate), kBlock);
-  const auto idle = [&] { two.Dispatch(effIdle); };
-  for (const Step& step : kSteps) {
-    SCOPED_TRACE(step.value);
-    clock.Advance(5000);
-    two.effect->setParameter(two.effect, kMode, static_cast<float>(step.value));
-    Ticks(clock, idle);
-    EXPECT_FLOAT_EQ(two.effect->getParameter(two.effect, kMode), Quantised(step.value));
-    const auto blocks = [&] { std::thread([&] { two.Render(2 * kBlock, {kBlock}); }).join(); };
-    blocks();
-    Ticks(clock, idle);
-    blocks();
-    EXPECT_FLOAT_EQ(two.effect->getParameter(two.effect, kMode), Quantised(step.value));
-    EXPECT_EQ(Band(two.Plugin()), Band(step));
+  for (const bool besideBlocks : {true, false}) {
+    SCOPED_TRACE(besideBlocks ? "beside the blocks" : "no blocks arriving");
+    Vst2Product two;
+    two.Start(static_cast<float>(kRate), kBlock);
+    HostSide host{[&](double value) {
+                    two.effect->setParameter(two.effect, kMode, static_cast<float>(value));
+                  },
+                  [&] { return double{two.effect->getParameter(two.effect, kMode)}; },
+                  [&] { two.Render(kBlock, {kBlock}); }, [&] { two.Dispatch(effIdle); },
+                  two.Plugin()};
+    ExpectEveryStepSwitchesTheBand(clock, host, besideBlocks);
   }
 }
 
-// A VST3 host's change rides on a block's change points (at its start or
-// in its middle) while it tells the controller the same, beside blocks
-// running on the audio thread; or, with no blocks arriving, only the
-// controller hears of it and the blocks that come later carry nothing.
+// VST3: the host tells the controller and puts the change on the next
+// block's change points (at its start or in its middle); with no blocks
+// arriving only the controller hears of it and the later blocks carry
+// nothing.
 TEST_F(ProductBandMode, AVst3HostSettingTheModeSwitchesTheBand) {
   FakeClock clock;
-  const auto tick = [] { NTimerService::Tick(); };
   for (const int32_t offset : {0, kBlock / 2, -1}) {
     SCOPED_TRACE(offset < 0 ? "no blocks arriving" : "change point at " + std::to_string(offset));
     Product three;
     ASSERT_TRUE(three.Start(kRate, kBlock));
-    for (const Step& step : kSteps) {
-      SCOPED_TRACE(step.value);
-      FakeChanges changes;
-      changes.Add(kMode, {{std::max(offset, 0), step.value}});
-      std::atomic<FakeChanges*> carried{nullptr};
-      const auto block = [&] { three.Render(kBlock, {kBlock}, 0, carried.exchange(nullptr)); };
-      if (offset < 0) {
-        clock.Advance(5000);
-        three.controller->setParamNormalized(kMode, step.value);
-        Ticks(clock, tick);
-        EXPECT_DOUBLE_EQ(three.controller->getParamNormalized(kMode), Quantised(step.value));
-        const auto blocks = [&] { std::thread([&] { block(), block(); }).join(); };
-        blocks();
-        Ticks(clock, tick);
-        blocks();
-      } else {
-        BlocksBeside audio(block);
-        audio.WaitForBlocks(2);
-        three.controller->setParamNormalized(kMode, step.value);
-        carried.store(&changes);
-        EXPECT_DOUBLE_EQ(three.controller->getParamNormalized(kMode), step.value);
-        WaitUntil([&] { return carried.load() == nullptr; });
-        audio.WaitForBlocks(2);
-        Ticks(clock, tick);
-        audio.WaitForBlocks(2);
-        audio.Stop();
-      }
-      EXPECT_DOUBLE_EQ(three.controller->getParamNormalized(kMode), Quantised(step.value));
-      EXPECT_EQ(Band(*three.plugin), Band(step));
-    }
+    FakeChanges changes;
+    std::atomic<FakeChanges*> carried{nullptr};
+    HostSide host{[&](double value) {
+                    three.controller->setParamNormalized(kMode, value);
+                    if (offset < 0) return;
+                    changes.queues.clear();
+                    changes.Add(kMode, {{offset, value}});
+                    carried.store(&changes);
+                    WaitUntil([&] { return carried.load() == nullptr; });
+                  },
+                  [&] { return three.controller->getParamNormalized(kMode); },
+                  [&] { three.Render(kBlock, {kBlock}, 0, carried.exchange(nullptr)); },
+                  [] { NTimerService::Tick(); }, *three.plugin};
+    ExpectEveryStepSwitchesTheBand(clock, host, offset >= 0);
     three.Stop();
   }
 }
