@@ -425,6 +425,12 @@ public:
   // multiparameters "BankUpdateMP" lists on the host "BankUpdateLevel" names.
   // Control thread (a change on the audio thread is queued for the tick).
   void ApplyCurrentBank();
+  // The multiparameters whose links switch this module's bank drive again,
+  // as an edit (by the next block while blocks arrive): a switch the audio
+  // thread made loads at the tick, over what the same drive's later links
+  // had written (a switch on this thread loads between those links).
+  // Control thread.
+  void DriveBankSwitchesAgain();
   // The host keeps the velocity group in documents instead of the trigger
   // group: the host runs its modules per voice.
   bool UsesVelocityGroup() const;

@@ -260,6 +260,19 @@ void NAudioPluginModular::Module::ApplyCurrentBank() {
   if (!bankUpdateMP.IsEmpty()) UpdateBankMultiParameters();
 }
 
+void NAudioPluginModular::Module::DriveBankSwitchesAgain() {
+  for (NAudioPlugin* level = modularHost; level; level = level->GetParent()) {
+    const int32_t index = level->GetParameterIndex(&bank);
+    if (index < 0) continue;
+    for (const auto& multiParameter : level->GetMultiParameters())
+      for (int32_t link = 0; link < multiParameter->GetLinkCount(); ++link)
+        if (multiParameter->GetLinkTarget(link) == index) {
+          multiParameter->DriveAgain();
+          break;
+        }
+  }
+}
+
 void NAudioPluginModular::Module::UpdateBankMultiParameters() {
   NAudioPlugin* target = modularHost;
   for (int32_t level = 0; level < bankUpdateLevel && target->GetParent(); ++level)

@@ -167,6 +167,8 @@ void NAudioPluginModular::MakeModuleIdsUnique() {
 void NAudioPluginModular::ApplyQueuedBanks() {
   for (const auto& hosted : GetHostedPlugins()) {
     auto& module = static_cast<Module&>(*hosted);
-    if (module.bankQueued.exchange(false)) module.ApplyCurrentBank();
+    if (!module.bankQueued.exchange(false)) continue;
+    module.ApplyCurrentBank();
+    module.DriveBankSwitchesAgain();
   }
 }

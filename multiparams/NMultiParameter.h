@@ -128,6 +128,7 @@ public:
                        bool byNextBlock = false);
   bool IsDriveWaiting() const noexcept override { return mRetryPending.load(); }
   void CompleteWaitingDrive() override;
+  void DriveAgain() override { UpdateForEdit(); }
 
   bool AddDependent(int32_t index);
   void RemoveDependent(int32_t index);

@@ -52,6 +52,9 @@ public:
   // Runs that drive on this thread, for when no block comes to run it. Not
   // the audio thread.
   virtual void CompleteWaitingDrive() {}
+  // Drives the links again as an edit does: at once, or by the next block
+  // while blocks arrive. Not the audio thread.
+  virtual void DriveAgain() {}
 
   // What the state document calls. A multiparameter not in use is left out
   // of it, and one a document does not hold goes back to its defaults.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <thread>
@@ -69,6 +70,7 @@ protected:
   // The dry pass copies the input as it is; the processed signal is delayed
   // by the latency, so no processed block equals its input.
   void StartBlocks() {
+    running = true;
     audio = std::thread([this] {
       producttest::BlockBuffers buffers(std::max(plugin->GetChannelStride(), 2), kBlock);
       for (int64_t phase = 0; running.load();) {
@@ -195,6 +197,50 @@ TEST_F(ProductBesideBlocks, AHostChangeWaitingBesideABankLoadStaysQueued) {
   hold = false;
   WaitForBlocks(2);
   EXPECT_EQ(plugin->GetChangeQueue().Count(), 0);
+}
+
+// "Mode LRMS 1" moved beside the blocks to M by an edit of its host
+// parameter (0.3, taken as its nearest step, 0.25), which glides over the
+// controller ramp (20 ms), then to L by a preset: the blocks drive the
+// step, the tick loads the bank it switches, and the band plays the step,
+// its panorama the step's and not the loaded bank's, no block passed dry.
+TEST_F(ProductBesideBlocks, TheModeMovedBesideTheBlocksSwitchesTheBandToItsStep) {
+  auto& presets = dynamic_cast<NModularTemplatePlugin&>(*plugin);
+  NParameterBase& mode = Multi(45).GetHostParameter();
+  const auto& band = dynamic_cast<NAudioPluginModular&>(*plugin).FindModule(NString("ms1"));
+  const int32_t panorama = plugin->FindParameter(NString("ms1 - Panorama"));
+  ASSERT_GE(panorama, 0);
+  NXmlElement preset(NString("preset"));
+  presets.StorePresetDocument(preset, NString());
+  preset.SetAttribute(NXmlKey("46"), NVariant(0.75));
+  struct Way {
+    const char* what;
+    std::function<void()> move;
+    double step;
+    int32_t bank;
+  };
+  const Way ways[] = {{"host parameter",
+                       [&] {
+                         mode.SetNormalized(0.3);
+                         mode.SignalChange(true, false, true);
+                       },
+                       0.25, 0},
+                      {"preset", [&] { presets.ApplyPresetDocument(preset, NString()); }, 0.75, 1}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    StartBlocks();
+    way.move();
+    WaitForBlocks(kRate / 50 / kBlock + 2);
+    Watch(true);
+    plugin->RunMainThreadTasks();
+    Watch(false);
+    WaitForBlocks(2);
+    StopBlocks();
+    EXPECT_EQ(dryBlocks.load(), 0);
+    EXPECT_EQ(mode.GetNormalized(), way.step);
+    EXPECT_EQ(band.currentBank, way.bank);
+    EXPECT_EQ(plugin->GetParameterRecord(panorama).parameter->GetNormalized(), 0.0);
+  }
 }
 
 } // namespace productpresettest
