@@ -76,6 +76,10 @@ struct NX11Window::Impl {
   // ours is viewable as the receiver last heard.
   std::vector<Window> ancestors;
   bool viewable = false;
+  // Inside a host's window (SetParent); and whether the window takes the
+  // keyboard's focus once it is viewable.
+  bool embedded = false;
+  bool focusWanted = false;
   // Whether the receiver heard any state yet: it takes a new window as
   // shown, so the first state read is always told, hidden too.
   bool viewableTold = false;
@@ -280,6 +284,16 @@ struct NX11Window::Impl {
     Send(WM_SHOWWINDOW, now ? 1 : 0, 0, 0);
   }
 
+  // The server refuses the focus to a window that is not viewable: the
+  // request waits for the window's map then.
+  void FocusIfWanted() {
+    if (!focusWanted || !viewable || embedded) return;
+    focusWanted = false;
+    NX11ErrorTrap trap(display);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    trap.Sync();
+  }
+
   bool Watches(Window id) const {
     return id == window || std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end();
   }
@@ -351,6 +365,7 @@ struct NX11Window::Impl {
     case MapNotify:
     case UnmapNotify:
       UpdateViewable();
+      FocusIfWanted();
       return;
     case ConfigureNotify:
       if (event.xconfigure.window != window) return FollowAncestor(event.xconfigure);
@@ -564,9 +579,15 @@ void NX11Window::Show() {
 }
 
 void NX11Window::Hide() {
+  mImpl->focusWanted = false;
   NX11ErrorTrap trap(mImpl->display);
   XUnmapWindow(mImpl->display, mImpl->window);
   trap.Sync();
+}
+
+void NX11Window::TakeFocus() {
+  mImpl->focusWanted = !mImpl->embedded;
+  mImpl->FocusIfWanted();
 }
 
 void NX11Window::Resize(int32_t width, int32_t height) {
@@ -628,6 +649,7 @@ void NX11Window::SetParent(uint64_t hostId) {
   const Window root = DefaultRootWindow(impl.display);
   NX11ErrorTrap trap(impl.display);
   impl.originKnown = false;
+  impl.embedded = hostId != 0;
   XSelectInput(impl.display, impl.window, EventMaskOf(hostId != 0));
   XReparentWindow(impl.display, impl.window, hostId ? Window(hostId) : root, 0, 0);
   trap.Sync();

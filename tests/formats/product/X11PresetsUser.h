@@ -119,7 +119,8 @@ public:
         mThread([this, display, host, presets] { Run(display, host, presets); }) {}
   ~PresetMaker() { mThread.join(); }
   std::atomic<bool> done{false};
-  bool opened = false, typedOnKeys = false, typedOnKeyboard = false, closed = false;
+  bool opened = false, focused = false, typedOnKeys = false, typedOnKeyboard = false,
+       closed = false;
 
 private:
   void Run(const char* name, Window host, ShownWindow presets) {
@@ -135,6 +136,12 @@ private:
     if (opened) {
       XTestFakeMotionEvent(display, -1, dialog.x + dialog.width / 2, dialog.y + dialog.height / 3,
                            CurrentTime);
+      focused = WaitUntil([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == dialog.id;
+      });
       for (const char letter : mName.substr(0, mName.size() - 1))
         Press(display, KeySym(letter));
       // The last letter on the dialog's own keyboard: its keys' clicks wait
@@ -220,6 +227,9 @@ inline void MakePresetThroughNew(const char* server, HostWindow& window, int wid
                                                                &XCloseDisplay);
   Display* user = connection.get();
   ASSERT_NE(user, nullptr);
+  // The host keeps the keyboard's focus on its own window, as toolkits do.
+  XSetInputFocus(user, window.Id(), RevertToParent, CurrentTime);
+  XSync(user, False);
   const auto [x, y] = PresetDisplayCentre(width);
   window.MovePointer(x, y);
   window.Click(1);
@@ -235,6 +245,7 @@ inline void MakePresetThroughNew(const char* server, HostWindow& window, int wid
     PresetMaker maker(server, window.Id(), presets, "dusk");
     EXPECT_TRUE(runUntil([&] { return maker.done.load(); }));
     ASSERT_TRUE(maker.opened) << "\"New\" opened no dialog";
+    EXPECT_TRUE(maker.focused) << "the dialog does not take the keyboard from the host";
     EXPECT_TRUE(maker.typedOnKeys) << "the typed letters do not show";
     EXPECT_TRUE(maker.typedOnKeyboard) << "the dialog's keyboard typed nothing";
   }
