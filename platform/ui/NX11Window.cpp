@@ -80,6 +80,10 @@ struct NX11Window::Impl {
   // keyboard's focus once it is viewable.
   bool embedded = false;
   bool focusWanted = false;
+  // The focus window before ours took it, given back when ours hides or
+  // goes while it still has the focus, as a window manager would; 0 when
+  // ours has not taken it.
+  Window focusBefore = 0;
   // Whether the receiver heard any state yet: it takes a new window as
   // shown, so the first state read is always told, hidden too.
   bool viewableTold = false;
@@ -99,6 +103,7 @@ struct NX11Window::Impl {
     if (gc) XFreeGC(display, gc);
     for (const Window ancestor : ancestors)
       XSelectInput(display, ancestor, NoEventMask);
+    GiveFocusBack();
     if (window) XDestroyWindow(display, window);
     trap.Sync();
   }
@@ -290,8 +295,23 @@ struct NX11Window::Impl {
     if (!focusWanted || !viewable || embedded) return;
     focusWanted = false;
     NX11ErrorTrap trap(display);
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display, &current, &revert);
+    if (current != window) focusBefore = current;
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     trap.Sync();
+  }
+  // Before ours is unmapped or destroyed. A window that went meanwhile
+  // refuses the focus (an error of ours); PointerRoot and None stand too.
+  void GiveFocusBack() {
+    if (!focusBefore) return;
+    const Window before = focusBefore;
+    focusBefore = 0;
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display, &current, &revert);
+    if (current == window) XSetInputFocus(display, before, RevertToParent, CurrentTime);
   }
 
   bool Watches(Window id) const {
@@ -581,6 +601,7 @@ void NX11Window::Show() {
 void NX11Window::Hide() {
   mImpl->focusWanted = false;
   NX11ErrorTrap trap(mImpl->display);
+  mImpl->GiveFocusBack();
   XUnmapWindow(mImpl->display, mImpl->window);
   trap.Sync();
 }

@@ -220,7 +220,8 @@ using HostLoopRun = std::function<bool(const std::function<bool()>& done)>;
 // The user opens the Presets window from the preset display of the editor
 // (width pixels wide) in the host's window and makes a preset "dusk"
 // through "New": its file lands under home, and the host's loop, which the
-// dialog held, goes on and paints the list that shows it.
+// dialog held, goes on and paints the list that shows it. Escape then
+// closes the window, and the keyboard is the host's again.
 inline void MakePresetThroughNew(const char* server, HostWindow& window, int width,
                                  const std::filesystem::path& home, const HostLoopRun& runUntil) {
   const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(server),
@@ -252,6 +253,22 @@ inline void MakePresetThroughNew(const char* server, HostWindow& window, int wid
   EXPECT_TRUE(HasFileNamed(home, "dusk")) << "no preset file under " << home;
   EXPECT_TRUE(runUntil([&] { return ColoursIn(user, FirstPresetRow(presets)) > emptyRow + 2; }))
       << "the list shows no preset";
+
+  // Escape closes the Presets window, which gives the keyboard back.
+  const auto focusIs = [&](Window expected) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(user, &focus, &revert);
+    return focus == expected;
+  };
+  ASSERT_TRUE(runUntil([&] { return focusIs(presets.id); })) << "the Presets window has no keys";
+  const KeyCode escape = XKeysymToKeycode(user, XK_Escape);
+  XTestFakeKeyEvent(user, escape, True, CurrentTime);
+  XTestFakeKeyEvent(user, escape, False, CurrentTime);
+  XSync(user, False);
+  EXPECT_TRUE(runUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }))
+      << "Escape left the Presets window open";
+  EXPECT_TRUE(focusIs(window.Id())) << "the host's window did not get the keyboard back";
 }
 
 } // namespace x11host
