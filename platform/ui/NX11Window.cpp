@@ -303,7 +303,8 @@ struct NX11Window::Impl {
     trap.Sync();
   }
   // Before ours is unmapped or destroyed. A window that went meanwhile
-  // refuses the focus (an error of ours); PointerRoot and None stand too.
+  // refuses the focus (an error of ours, dropped); PointerRoot comes back
+  // as it was, None is not kept.
   void GiveFocusBack() {
     if (!focusBefore) return;
     const Window before = focusBefore;
