@@ -8,10 +8,13 @@
 #include <mutex>
 
 #include "controls/presetviews/NPresetWindowControls.h"
+#include "core/containers/NException.h"
 #include "core/module/NModule.h"
 #include "drawer/opengl/NWindowDrawerOpenGL.h"
 #include "drawer/software/NDrawerToNBitmap.h"
 #include "editor/NAudioPluginEditor.h"
+#include "editor/dialogs/NEditorDialogs.h"
+#include "gui/controls/NControl.h"
 #include "markup/NMarkupCaption.h"
 #include "markup/export/NHtmlManual.h"
 #include "platform/ui/NClipboardBackend.h"
@@ -32,8 +35,41 @@ NX11Connection* gScreen = nullptr;
 NX11Clipboard* gScreenClipboard = nullptr;
 int32_t gScreenClipboardUsers = 0;
 
+// The product's GUI module: its windows' preset dialogs and control
+// questions open as the editor's own dialogs while its root lives.
+class NProductWindowsModule final : public NWindowsModule {
+public:
+  ~NProductWindowsModule() override {
+    // A static teardown leaves the dialogs' registry alone, which may be gone.
+    if (mDialogRoot && !NIsStaticTeardown()) UninstallEditorDialogs(*mDialogRoot);
+  }
+  void InitializeGui(NXmlElement& settings) override {
+    try {
+      NWindowsModule::InitializeGui(settings);
+    } catch (NException&) {
+      // A failed start deletes the root it made.
+      FollowRoot();
+      throw;
+    }
+    FollowRoot();
+  }
+
+private:
+  void FollowRoot() {
+    auto* root = dynamic_cast<NControl*>(GetRootControl());
+    if (root == mDialogRoot) return;
+    if (mDialogRoot) UninstallEditorDialogs(*mDialogRoot);
+    if (root) InstallEditorDialogs(*root);
+    mDialogRoot = root;
+  }
+
+  // The root registered with the editor dialogs; it lives until
+  // NWindowsModule's destructor, after this one.
+  NControl* mDialogRoot = nullptr;
+};
+
 NModule* MakeWindowsModule() {
-  return new NWindowsModule();
+  return new NProductWindowsModule();
 }
 
 std::unique_ptr<NDrawer> MakeSoftwareDrawer(NBitmap& target) {

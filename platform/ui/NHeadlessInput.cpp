@@ -214,10 +214,14 @@ HWND GetForegroundWindow() {
   return Get().foreground;
 }
 
-BOOL SetForegroundWindow(HWND window) {
+BOOL SetForegroundWindow(HWND handle) {
   const Lock lock(Get().mutex);
-  if (!Find(window)) return 0;
-  Get().foreground = window;
+  const Window* window = Find(handle);
+  if (!window) return 0;
+  Get().foreground = handle;
+  // The window the user works in takes the keyboard from the host's windows.
+  if (window->peer && !window->nativeParent && !(window->style & WS_CHILD))
+    window->peer->TakeFocus();
   return 1;
 }
 

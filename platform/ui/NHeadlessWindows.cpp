@@ -6,6 +6,7 @@
 
 #include "platform/os/NMillisecondClock.h"
 #include "platform/ui/NHeadlessState.h"
+#include "platform/ui/NTimerService.h"
 
 namespace headless {
 
@@ -553,6 +554,9 @@ void WaitForBackend(NWindowBackend& backend) {
 
 BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last) {
   State& state = Get();
+  // A loop of its own: run inside a timer's procedure (a modal window
+  // opened from the GUI timer's queued events), it still runs that timer.
+  const NTimerService::MessageLoopScope loop;
   for (;;) {
     {
       const Lock lock(state.mutex);

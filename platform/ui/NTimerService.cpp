@@ -19,11 +19,16 @@ struct Timer {
   uint64_t lastTick = 0; // the Tick that ran it last
 };
 
-// A procedure running now, and the thread running it.
+// How many message loops the calling thread is inside.
+thread_local int32_t tLoopDepth = 0;
+
+// A procedure running now, the thread running it and the depth of that
+// thread's message loops it started at.
 struct Run {
   NTimerWindowHandle window = 0;
   uintptr_t id = 0;
   std::thread::id thread;
+  int32_t loopDepth = 0;
 };
 
 struct Service {
@@ -40,9 +45,13 @@ struct Service {
       return timer.window == window && timer.id == id;
     });
   }
+  // Running elsewhere, or on this thread in no deeper loop than this one.
   bool IsRunning(NTimerWindowHandle window, uintptr_t id) const {
-    return std::any_of(runs.begin(), runs.end(),
-                       [&](const Run& run) { return run.window == window && run.id == id; });
+    const std::thread::id self = std::this_thread::get_id();
+    return std::any_of(runs.begin(), runs.end(), [&](const Run& run) {
+      return run.window == window && run.id == id &&
+             (run.thread != self || run.loopDepth >= tLoopDepth);
+    });
   }
   bool IsRunningElsewhere(NTimerWindowHandle window, uintptr_t id) const {
     const std::thread::id self = std::this_thread::get_id();
@@ -58,7 +67,8 @@ struct Service {
   void EndRun(NTimerWindowHandle window, uintptr_t id) {
     const std::thread::id self = std::this_thread::get_id();
     const auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& item) {
-      return item.window == window && item.id == id && item.thread == self;
+      return item.window == window && item.id == id && item.thread == self &&
+             item.loopDepth == tLoopDepth;
     });
     if (run != runs.end()) runs.erase(run);
     runEnded.notify_all();
@@ -137,7 +147,7 @@ int32_t NTimerService::Tick() {
     timer->lastTick = tick;
     timer->due = now + timer->period;
     const Timer due = *timer;
-    service.runs.push_back({due.window, due.id, std::this_thread::get_id()});
+    service.runs.push_back({due.window, due.id, std::this_thread::get_id(), tLoopDepth});
     lock.unlock();
     due.proc(due.id);
     lock.lock();
@@ -145,6 +155,14 @@ int32_t NTimerService::Tick() {
     ++count;
   }
   return count;
+}
+
+NTimerService::MessageLoopScope::MessageLoopScope() {
+  ++tLoopDepth;
+}
+
+NTimerService::MessageLoopScope::~MessageLoopScope() {
+  --tLoopDepth;
 }
 
 bool NTimerService::IsTimerSet(NTimerWindowHandle window, uintptr_t id) {

@@ -30,9 +30,24 @@ public:
   static bool KillTimer(NTimerWindowHandle window, uintptr_t id);
   // Runs, on the calling thread, every timer due by the clock read at the
   // start: each once however many periods it is late, and next due one
-  // period after that reading. A timer whose procedure is running (on any
-  // thread) is skipped. Returns how many ran. Normally the GUI thread.
+  // period after that reading. A timer whose procedure is running is
+  // skipped: on another thread, or on this one in the same message loop.
+  // Returns how many ran. Normally the GUI thread.
   static int32_t Tick();
+
+  // Marks a message loop run on the calling thread while it lives, such as
+  // a modal window's loop started inside a timer's procedure: its Ticks run
+  // the procedures that the thread was already running when it began, as a
+  // nested message loop dispatches their timers again. Without it the
+  // dialog's own clicks and paints, which that timer serves, would never
+  // come. Loops nest; each lives on one thread.
+  class MessageLoopScope {
+  public:
+    MessageLoopScope();
+    ~MessageLoopScope();
+    MessageLoopScope(const MessageLoopScope&) = delete;
+    MessageLoopScope& operator=(const MessageLoopScope&) = delete;
+  };
 
   static bool IsTimerSet(NTimerWindowHandle window, uintptr_t id);
   static int32_t GetWindowCount();

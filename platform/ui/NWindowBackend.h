@@ -62,6 +62,11 @@ public:
     (void)y;
     return false;
   }
+  // The keyboard's input to a top-level window, as activating one does on
+  // the platform (a host keeps the focus on its own windows); a window
+  // inside a host's window leaves the keys to the host, and a backend
+  // without a keyboard focus ignores it.
+  virtual void TakeFocus() {}
   // width x height BGRA pixels, rows from the top.
   virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
   // Into the native window at (0, 0); 0 back to the top level, leaving the

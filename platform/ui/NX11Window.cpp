@@ -76,6 +76,14 @@ struct NX11Window::Impl {
   // ours is viewable as the receiver last heard.
   std::vector<Window> ancestors;
   bool viewable = false;
+  // Inside a host's window (SetParent); and whether the window takes the
+  // keyboard's focus once it is viewable.
+  bool embedded = false;
+  bool focusWanted = false;
+  // The focus window before ours took it, given back when ours hides or
+  // goes while it still has the focus, as a window manager would; 0 when
+  // ours has not taken it.
+  Window focusBefore = 0;
   // Whether the receiver heard any state yet: it takes a new window as
   // shown, so the first state read is always told, hidden too.
   bool viewableTold = false;
@@ -95,6 +103,7 @@ struct NX11Window::Impl {
     if (gc) XFreeGC(display, gc);
     for (const Window ancestor : ancestors)
       XSelectInput(display, ancestor, NoEventMask);
+    GiveFocusBack();
     if (window) XDestroyWindow(display, window);
     trap.Sync();
   }
@@ -280,6 +289,32 @@ struct NX11Window::Impl {
     Send(WM_SHOWWINDOW, now ? 1 : 0, 0, 0);
   }
 
+  // The server refuses the focus to a window that is not viewable: the
+  // request waits for the window's map then.
+  void FocusIfWanted() {
+    if (!focusWanted || !viewable || embedded) return;
+    focusWanted = false;
+    NX11ErrorTrap trap(display);
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display, &current, &revert);
+    if (current != window) focusBefore = current;
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    trap.Sync();
+  }
+  // Before ours is unmapped or destroyed. A window that went meanwhile
+  // refuses the focus (an error of ours, dropped); PointerRoot comes back
+  // as it was, None is not kept.
+  void GiveFocusBack() {
+    if (!focusBefore) return;
+    const Window before = focusBefore;
+    focusBefore = 0;
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display, &current, &revert);
+    if (current == window) XSetInputFocus(display, before, RevertToParent, CurrentTime);
+  }
+
   bool Watches(Window id) const {
     return id == window || std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end();
   }
@@ -351,6 +386,7 @@ struct NX11Window::Impl {
     case MapNotify:
     case UnmapNotify:
       UpdateViewable();
+      FocusIfWanted();
       return;
     case ConfigureNotify:
       if (event.xconfigure.window != window) return FollowAncestor(event.xconfigure);
@@ -564,9 +600,16 @@ void NX11Window::Show() {
 }
 
 void NX11Window::Hide() {
+  mImpl->focusWanted = false;
   NX11ErrorTrap trap(mImpl->display);
+  mImpl->GiveFocusBack();
   XUnmapWindow(mImpl->display, mImpl->window);
   trap.Sync();
+}
+
+void NX11Window::TakeFocus() {
+  mImpl->focusWanted = !mImpl->embedded;
+  mImpl->FocusIfWanted();
 }
 
 void NX11Window::Resize(int32_t width, int32_t height) {
@@ -628,6 +671,7 @@ void NX11Window::SetParent(uint64_t hostId) {
   const Window root = DefaultRootWindow(impl.display);
   NX11ErrorTrap trap(impl.display);
   impl.originKnown = false;
+  impl.embedded = hostId != 0;
   XSelectInput(impl.display, impl.window, EventMaskOf(hostId != 0));
   XReparentWindow(impl.display, impl.window, hostId ? Window(hostId) : root, 0, 0);
   trap.Sync();

@@ -87,6 +87,9 @@ public:
   void SetReceiver(Receiver receiver, void* context) override;
   void Show() override;
   void Hide() override;
+  // On the root window only; at once when the window is viewable, else as
+  // soon as it is mapped.
+  void TakeFocus() override;
   void Resize(int32_t width, int32_t height) override;
   // On the root window; a window manager may place it otherwise.
   void Move(int32_t x, int32_t y) override;

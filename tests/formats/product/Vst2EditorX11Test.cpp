@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "platform/vst2/VstRecords.h"
+#include "tests/formats/product/TestHome.h"
 #include "tests/formats/product/Vst2EditorHost.h"
 
 // After the project's headers: Xlib's macros would rename their names.
 #include "tests/formats/product/X11FrameCounter.h"
 #include "tests/formats/product/X11HostWindow.h"
+#include "tests/formats/product/X11PresetsUser.h"
 
 namespace orvelavst2editortest {
 
@@ -33,10 +35,8 @@ class Vst2EditorX11 : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the editor's X11 window";
-    mHome = std::filesystem::temp_directory_path() / ("orvela-vst2-" + std::to_string(getpid()));
+    mHome = x11host::TestHome();
     std::filesystem::create_directories(mHome);
-    setenv("HOME", mHome.c_str(), 1);
-    setenv("XDG_DATA_HOME", (mHome / "data").c_str(), 1);
     setenv("DISPLAY", mServer.Name(), 1);
     mLibrary = dlopen(ORVELA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(mLibrary, nullptr) << dlerror();
@@ -54,6 +54,8 @@ protected:
     if (mLibrary) dlclose(mLibrary);
     if (!mHome.empty()) std::filesystem::remove_all(mHome);
   }
+
+  const std::filesystem::path& Home() const { return mHome; }
 
   XvfbServer& mServer = x11host::SharedServer();
   AEffect* effect = nullptr;
@@ -94,6 +96,26 @@ TEST_F(Vst2EditorX11, TheIdleLoopServesTheEditorAndItClosesAfterItsParent) {
   window.Destroy();
   Dispatch(effect, effEditClose);
   Dispatch(effect, effEditIdle);
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// The Presets window's "New" asks for the name in a dialog of its own,
+// which takes the user's keys while the host's effEditIdle has the
+// editor's GUI timer running it, and makes the preset.
+TEST_F(Vst2EditorX11, ThePresetsWindowsNewMakesAPresetThroughItsDialog) {
+  x11host::ErrorRecorder errors;
+  x11host::HostWindow window(mServer.Name(), 1150, 900);
+  ASSERT_TRUE(window.IsOpen());
+  window.Move(100, 60);
+  ERect* rect = nullptr;
+  ASSERT_EQ(Dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+  const int width = rect->right - rect->left;
+  ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, window.Handle()), 1);
+  ASSERT_TRUE(IdleUntil(effect, [&] { return window.ChildSize().first == width; }));
+  x11host::MakePresetThroughNew(
+      mServer.Name(), window, width, Home(),
+      [&](const std::function<bool()>& done) { return IdleUntil(effect, done); });
+  Dispatch(effect, effEditClose);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 

@@ -22,19 +22,28 @@
 #include <thread>
 
 #include "tests/WaitUntil.h"
+#include "tests/formats/product/TestHome.h"
 #include "tests/formats/product/Vst3Blocks.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
 
 // After the project's headers: Xlib's macros would rename their names.
 #include "tests/formats/product/X11FrameCounter.h"
 #include "tests/formats/product/X11HostWindow.h"
+#include "tests/formats/product/X11PresetsUser.h"
 
 namespace {
 
 using namespace vst3test;
 using x11host::ErrorRecorder;
+using x11host::FindShownTopLevel;
 using x11host::FrameCounter;
 using x11host::HostWindow;
+using x11host::kDesignWidth;
+using x11host::kDisplayHeight;
+using x11host::kDisplayWidth;
+using x11host::kDisplayX;
+using x11host::kDisplayY;
+using x11host::ShownWindow;
 
 using EntryFunction = bool (*)(void*);
 using ExitFunction = bool (*)();
@@ -44,11 +53,9 @@ class Vst3View : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the editor's X11 view";
-    // The library's user files go to a home of the test's own.
-    mHome = std::filesystem::temp_directory_path() / ("orvela-view-" + std::to_string(getpid()));
+    // The program's home of user files, emptied after each test.
+    mHome = x11host::TestHome();
     std::filesystem::create_directories(mHome);
-    setenv("HOME", mHome.c_str(), 1);
-    setenv("XDG_DATA_HOME", (mHome / "data").c_str(), 1);
     setenv("DISPLAY", mServer.Name(), 1);
     mHandle = dlopen(ORVELA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(mHandle, nullptr) << dlerror();
@@ -97,6 +104,8 @@ protected:
     }
     return view;
   }
+
+  const std::filesystem::path& Home() const { return mHome; }
 
   XvfbServer& mServer = x11host::SharedServer();
   FakeHostApplication host{"View Test"};
@@ -264,28 +273,6 @@ TEST_F(Vst3View, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
-// A viewable window on the root other than the host's, as the test's own
-// connection sees it; id 0 when there is none.
-struct ShownWindow {
-  Window id = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-ShownWindow FindShownTopLevel(Display* display, Window host) {
-  ShownWindow found;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  for (unsigned int i = 0; i < count && !found.id; ++i) {
-    XWindowAttributes attributes{};
-    if (children[i] == host || !XGetWindowAttributes(display, children[i], &attributes) ||
-        attributes.map_state != IsViewable)
-      continue;
-    found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
-  }
-  if (children) XFree(children);
-  return found;
-}
-
 // The menu as a user meets it while the editor's modal loop runs inside
 // the host's call: on a connection of its own, it waits for a window on
 // the root other than the host's, keeps its rectangle, points at it and
@@ -375,11 +362,6 @@ size_t ColoursAround(Display* display, Window window, int x, int y, int r) {
   return colours.size();
 }
 
-// The preset display's rectangle in the product's design: its place in the
-// editor is that times the zoom, the editor's width over the design's.
-constexpr int kDesignWidth = 2200, kDisplayX = 230, kDisplayY = 16, kDisplayWidth = 280,
-              kDisplayHeight = 24;
-
 // A click on the preset name opens the Presets window under it on the
 // screen, wherever the host's window lies. A window manager's resize lays
 // the window out again: its "Close" button, at the bottom, shows and takes
@@ -433,6 +415,27 @@ TEST_F(Vst3View, ThePresetsWindowOpensUnderItsDisplayAndFollowsAWindowManagersRe
       << "the click on Close did not close the window";
 
   XCloseDisplay(user);
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// The Presets window's "New" asks for the name in a dialog of its own,
+// which takes the user's keys while the host's loop has the editor's GUI
+// timer running it, and makes the preset.
+TEST_F(Vst3View, ThePresetsWindowsNewMakesAPresetThroughItsDialog) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1150, 900);
+  ASSERT_TRUE(window.IsOpen());
+  window.Move(100, 60);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  x11host::MakePresetThroughNew(
+      mServer.Name(), window, SizeOf(*view).right, Home(),
+      [&](const std::function<bool()>& done) { return loop.RunUntil(done); });
   view->removed();
   view->setFrame(nullptr);
   view->release();

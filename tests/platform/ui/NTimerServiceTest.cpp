@@ -117,4 +117,35 @@ TEST_F(NTimerServiceTest, AProcedureMayKillItsOwnTimer) {
   EXPECT_EQ(gFired, (std::vector<uintptr_t>{6}));
 }
 
+// A modal loop opened inside a timer's procedure: a tick the procedure
+// calls itself skips the running timer, but the loop's ticks run it again
+// (once per period), as a nested message loop dispatches its timer; another
+// thread's ticks still skip it while it runs.
+FakeClock* gLoopClock = nullptr;
+int32_t gOwnTickRuns = -1, gOtherThreadRuns = -1;
+void RunModalLoop(uintptr_t id) noexcept {
+  gFired.push_back(id);
+  if (gFired.size() > 1) return;
+  gLoopClock->Advance(10);
+  gOwnTickRuns = NTimerService::Tick();
+  const NTimerService::MessageLoopScope loop;
+  std::thread([] { gOtherThreadRuns = NTimerService::Tick(); }).join();
+  NTimerService::Tick();
+  NTimerService::Tick();
+}
+
+TEST_F(NTimerServiceTest, AMessageLoopInsideAProcedureRunsItsTimerAgain) {
+  gLoopClock = &clock;
+  NTimerService::SetTimer(window, 8, 10, &RunModalLoop);
+  clock.Advance(10);
+  EXPECT_EQ(NTimerService::Tick(), 1);
+  EXPECT_EQ(gFired, (std::vector<uintptr_t>{8, 8}));
+  EXPECT_EQ(gOwnTickRuns, 0);
+  EXPECT_EQ(gOtherThreadRuns, 0);
+  // Back outside the loop, the timer keeps its period.
+  clock.Advance(10);
+  EXPECT_EQ(NTimerService::Tick(), 1);
+  EXPECT_EQ(gFired.size(), 3u);
+}
+
 } // namespace

@@ -1,0 +1,274 @@
+#pragma once
+// The product editor's Presets window as a user meets it on the screen of
+// the tests that load the product's library: the windows shown on the
+// root, where the preset display and the window's buttons lie, and a user
+// on a connection of their own who makes a preset through the "New" dialog
+// while the host's thread may be held inside the editor's modal loop.
+// Include after the project's headers: Xlib's macros would rename their
+// names. Links no framework code.
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/WaitUntil.h"
+#include "tests/formats/product/X11HostWindow.h"
+
+namespace x11host {
+
+// A viewable window on the root, as a test's own connection sees it; id 0
+// when there is none.
+struct ShownWindow {
+  Window id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The first viewable window on the root other than the host's and besides.
+inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besides = 0) {
+  ShownWindow found;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  for (unsigned int i = 0; i < count && !found.id; ++i) {
+    XWindowAttributes attributes{};
+    if (children[i] == host || children[i] == besides ||
+        !XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable)
+      continue;
+    found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The preset display's rectangle in the product's design: its place in the
+// editor is that times the zoom, the editor's width over the design's.
+constexpr int kDesignWidth = 2200, kDisplayX = 230, kDisplayY = 16, kDisplayWidth = 280,
+              kDisplayHeight = 24;
+
+// The preset display's centre in an editor of that width.
+inline std::pair<int, int> PresetDisplayCentre(int editorWidth) {
+  const double zoom = double(editorWidth) / kDesignWidth;
+  return {int((kDisplayX + kDisplayWidth / 2) * zoom),
+          int((kDisplayY + kDisplayHeight / 2) * zoom)};
+}
+
+// Points of the Presets window at its first size: the presets' "New"
+// button, in the row above "Close", and the first row of the preset list.
+inline std::pair<int, int> NewPresetPoint(const ShownWindow& presets) {
+  return {presets.x + presets.width * 206 / 372, presets.y + presets.height - 50};
+}
+inline XRectangle FirstPresetRow(const ShownWindow& presets) {
+  return {short(presets.x + 112), short(presets.y + 38), 200, 14};
+}
+
+// The centre of a letter's key on the name dialog's keyboard at its first
+// size: three rows of ten, nine and seven keys, each row's keys wider.
+inline std::pair<int, int> KeyboardKeyPoint(const ShownWindow& dialog, char letter) {
+  struct Row {
+    const char* letters;
+    int firstX, step, y;
+  };
+  static const Row kRows[] = {
+      {"qwertyuiop", 27, 37, 78}, {"asdfghjkl", 32, 40, 110}, {"zxcvbnm", 46, 47, 140}};
+  for (const Row& row : kRows)
+    if (const char* found = std::strchr(row.letters, letter))
+      return {dialog.x + row.firstX + int(found - row.letters) * row.step, dialog.y + row.y};
+  return {dialog.x, dialog.y};
+}
+
+// How many colours the server shows in the rectangle of the root.
+inline size_t ColoursIn(Display* display, const XRectangle& area) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, area.width,
+                            area.height, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  std::vector<unsigned long> colours;
+  for (int row = 0; row < area.height; ++row)
+    for (int column = 0; column < area.width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
+      if (std::find(colours.begin(), colours.end(), pixel) == colours.end())
+        colours.push_back(pixel);
+    }
+  XDestroyImage(image);
+  return colours.size();
+}
+
+// A user who clicks the Presets window's "New", waits for the dialog, types
+// name (lower-case letters, the last one on the dialog's keyboard) with the
+// pointer over it, clicks "Ok" and waits for the dialog to go, on a
+// connection of their own. A dialog that
+// opens but never closes holds the host's thread in its modal loop for
+// good: past the bound the user ends the program with the failure, since
+// the test's thread can no longer report it.
+class PresetMaker {
+public:
+  PresetMaker(const char* display, Window host, ShownWindow presets, std::string name)
+      : mName(std::move(name)),
+        mThread([this, display, host, presets] { Run(display, host, presets); }) {}
+  ~PresetMaker() { mThread.join(); }
+  std::atomic<bool> done{false};
+  bool opened = false, focused = false, typedOnKeys = false, typedOnKeyboard = false,
+       closed = false;
+
+private:
+  void Run(const char* name, Window host, ShownWindow presets) {
+    Display* display = XOpenDisplay(name);
+    const auto [x, y] = NewPresetPoint(presets);
+    Click(display, x, y);
+    ShownWindow dialog;
+    const auto shown = [&] {
+      dialog = FindShownTopLevel(display, host, presets.id);
+      return dialog.id != 0;
+    };
+    opened = WaitUntil(shown, std::chrono::seconds(30));
+    if (opened) {
+      XTestFakeMotionEvent(display, -1, dialog.x + dialog.width / 2, dialog.y + dialog.height / 3,
+                           CurrentTime);
+      focused = WaitUntil([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == dialog.id;
+      });
+      for (const char letter : mName.substr(0, mName.size() - 1))
+        Press(display, KeySym(letter));
+      // The last letter on the dialog's own keyboard: its keys' clicks wait
+      // in the GUI timer's queue, which the modal loop must serve.
+      // The typed letters show on the painted field (an unpainted one is all
+      // dark).
+      int typed = 0;
+      typedOnKeys = WaitUntil([&] {
+        typed = NameInk(display, dialog);
+        return typed >= 8 && typed < 200;
+      });
+      const auto [keyX, keyY] = KeyboardKeyPoint(dialog, mName.back());
+      Click(display, keyX, keyY);
+      // A blinking caret is one column: a letter is more.
+      typedOnKeyboard = WaitUntil([&] { return NameInk(display, dialog) >= typed + 3; },
+                                  std::chrono::seconds(10));
+      // "Ok", the left half of the bottom row.
+      Click(display, dialog.x + dialog.width / 4, dialog.y + dialog.height - 18);
+      closed = WaitUntil([&] { return !FindShownTopLevel(display, host, presets.id).id; },
+                         std::chrono::seconds(30));
+      if (!closed) {
+        fprintf(stderr, "The \"New\" dialog took no input: the host's loop is held for good.\n");
+        fflush(stderr);
+        _Exit(1);
+      }
+    }
+    XCloseDisplay(display);
+    done = true;
+  }
+  // How many columns of the dialog's name field show ink (dark pixels).
+  static int NameInk(Display* display, const ShownWindow& dialog) {
+    constexpr int kLeft = 12, kTop = 43, kWidth = 520, kHeight = 11;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), dialog.x + kLeft,
+                              dialog.y + kTop, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    int columns = 0;
+    for (int column = 0; column < kWidth; ++column)
+      for (int row = 0; row < kHeight; ++row) {
+        const unsigned long pixel = XGetPixel(image, column, row);
+        if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128) {
+          ++columns;
+          break;
+        }
+      }
+    XDestroyImage(image);
+    return columns;
+  }
+  static void Click(Display* display, int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+  }
+  static void Press(Display* display, KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+  }
+
+  std::string mName;
+  std::thread mThread;
+};
+
+// Whether a file named name and an extension lies anywhere under folder.
+inline bool HasFileNamed(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+    if (entry.is_regular_file() && entry.path().stem() == name) return true;
+  return false;
+}
+
+// The host's loop turned until done() holds; false when it still does not
+// after its bound.
+using HostLoopRun = std::function<bool(const std::function<bool()>& done)>;
+
+// The user opens the Presets window from the preset display of the editor
+// (width pixels wide) in the host's window and makes a preset "dusk"
+// through "New": its file lands under home, and the host's loop, which the
+// dialog held, goes on and paints the list that shows it. Escape then
+// closes the window, and the keyboard is the host's again.
+inline void MakePresetThroughNew(const char* server, HostWindow& window, int width,
+                                 const std::filesystem::path& home, const HostLoopRun& runUntil) {
+  const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(server),
+                                                               &XCloseDisplay);
+  Display* user = connection.get();
+  ASSERT_NE(user, nullptr);
+  // The host keeps the keyboard's focus on its own window, as toolkits do.
+  XSetInputFocus(user, window.Id(), RevertToParent, CurrentTime);
+  XSync(user, False);
+  const auto [x, y] = PresetDisplayCentre(width);
+  window.MovePointer(x, y);
+  window.Click(1);
+  ShownWindow presets;
+  const auto newPoint = [&] { return NewPresetPoint(presets); };
+  ASSERT_TRUE(runUntil([&] {
+    presets = FindShownTopLevel(user, window.Id());
+    return presets.id && ColoursIn(user, {short(newPoint().first - 10),
+                                          short(newPoint().second - 10), 21, 21}) > 2;
+  })) << "no Presets window with its buttons";
+  const size_t emptyRow = ColoursIn(user, FirstPresetRow(presets));
+  {
+    PresetMaker maker(server, window.Id(), presets, "dusk");
+    EXPECT_TRUE(runUntil([&] { return maker.done.load(); }));
+    ASSERT_TRUE(maker.opened) << "\"New\" opened no dialog";
+    EXPECT_TRUE(maker.focused) << "the dialog does not take the keyboard from the host";
+    EXPECT_TRUE(maker.typedOnKeys) << "the typed letters do not show";
+    EXPECT_TRUE(maker.typedOnKeyboard) << "the dialog's keyboard typed nothing";
+  }
+  EXPECT_TRUE(HasFileNamed(home, "dusk")) << "no preset file under " << home;
+  EXPECT_TRUE(runUntil([&] { return ColoursIn(user, FirstPresetRow(presets)) > emptyRow + 2; }))
+      << "the list shows no preset";
+
+  // Escape closes the Presets window, which gives the keyboard back.
+  const auto focusIs = [&](Window expected) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(user, &focus, &revert);
+    return focus == expected;
+  };
+  ASSERT_TRUE(runUntil([&] { return focusIs(presets.id); })) << "the Presets window has no keys";
+  const KeyCode escape = XKeysymToKeycode(user, XK_Escape);
+  XTestFakeKeyEvent(user, escape, True, CurrentTime);
+  XTestFakeKeyEvent(user, escape, False, CurrentTime);
+  XSync(user, False);
+  EXPECT_TRUE(runUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }))
+      << "Escape left the Presets window open";
+  EXPECT_TRUE(focusIs(window.Id())) << "the host's window did not get the keyboard back";
+}
+
+} // namespace x11host
