@@ -5,6 +5,7 @@
 
 #include "controls/menus/NMenuHost.h"
 #include "core/containers/NException.h"
+#include "core/threads/NHostCallScope.h"
 #include "editor/NProductGUI.h"
 #include "editor/dialogs/NMessageBox.h"
 #include "platform/ui/NTimerService.h"
@@ -211,6 +212,8 @@ void NAudioPluginWindow::ShowWindow() {
 }
 
 void NAudioPluginWindow::RunPendingEvents() {
+  // The windows' messages could call the host again inside its own call.
+  if (NHostCallScope::IsInside()) return;
   if (NWindowBackend* backend = GetWindowBackend())
     backend->PumpOnce();
   else

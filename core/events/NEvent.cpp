@@ -1,5 +1,7 @@
 #include "core/events/NEvent.h"
 
+#include "core/threads/NHostCallScope.h"
+
 template class NFilteredEvent<NNoFilter>;
 
 NEventTarget::~NEventTarget() {
@@ -32,6 +34,7 @@ void NEventTarget::DisconnectAll() {
 }
 
 void NEventBase::ExecutePendingEvent() {
+  if (NHostCallScope::IsInside()) return;
   std::optional<NGlobalLock> held(std::in_place);
   mRunOldest(*this, held);
 }

@@ -28,10 +28,10 @@
 #include <type_traits>
 
 #include "core/containers/NArray.h"
-#include "core/threads/NEntryGuard.h"
+#include "core/containers/NException.h"
 #include "core/events/NEventListLock.h"
 #include "core/events/NEventQueue.h"
-#include "core/containers/NException.h"
+#include "core/threads/NEntryGuard.h"
 #include "core/threads/NGlobalLock.h"
 
 class NEventBase;
@@ -173,7 +173,8 @@ private:
 class NEventBase : public NEventTarget {
 public:
   // Runs the callbacks once, on the calling thread, with the oldest posted
-  // record; does nothing when none is pending. Any thread.
+  // record; does nothing when none is pending, or inside a call into the
+  // host (NHostCallScope), where the queue's drain runs it later. Any thread.
   void ExecutePendingEvent();
   // Drops every pending record and every queue entry of the event; no
   // callback runs for them. Any thread.

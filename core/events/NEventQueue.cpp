@@ -4,6 +4,7 @@
 
 #include "core/events/NEvent.h"
 #include "core/threads/NGlobalLock.h"
+#include "core/threads/NHostCallScope.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ void NEventQueue::Remove(NEventBase& event) {
 }
 
 void NEventQueue::ExecutePending() {
+  if (NHostCallScope::IsInside()) return;
   // The hold that counts the backlog takes the first entry too, and a run
   // that calls nothing leaves the lock held for the next.
   std::optional<NGlobalLock> held(std::in_place);

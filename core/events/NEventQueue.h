@@ -37,8 +37,10 @@ public:
   void Remove(NEventBase& event);
 
   // Runs the backlog found on entry, oldest first; entries added meanwhile
-  // wait for the next drain. Called on the GUI thread (the window system's
-  // timer) and by the thread that applies a multiparameter trigger.
+  // wait for the next drain. Inside a call into the host (NHostCallScope)
+  // it runs nothing: an event could call the host again inside that call.
+  // Called on the GUI thread (the window system's timer) and by the thread
+  // that applies a multiparameter trigger.
   void ExecutePending();
 
   int32_t GetCount() const;

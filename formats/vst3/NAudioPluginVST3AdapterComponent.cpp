@@ -6,6 +6,7 @@
 
 #include "core/containers/NBuffer.h"
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NHostCallScope.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "formats/vst3/NVST3Text.h"
 #include "io/streams/NMemoryStream.h"
@@ -277,7 +278,10 @@ void NAudioPluginVST3Adapter::ReportLatency(int32_t latency) {
   NAudioPluginInterface::ReportLatency(latency);
   vst3::IComponentHandler* handler = getComponentHandler();
   if (latency == previous || !handler || !TryTakeBusy()) return;
-  handler->restartComponent(vst3::kLatencyChanged);
+  {
+    const NHostCallScope call;
+    handler->restartComponent(vst3::kLatencyChanged);
+  }
   ReleaseBusy();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NHostCallScope.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NThreadContract.h"
 #include "formats/NVSTKeyTranslation.h"
@@ -348,6 +349,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::setContentScaleFactor(float fact
     const NPluginSize size = window.GetSize();
     vst3::ViewRect rect{0, 0, size.width, size.height};
     const FlagScope resizing(mAdapter->mResizing, true);
+    const NHostCallScope call;
     mAdapter->mFrame->resizeView(this, &rect);
     return vst3::kResultOk;
   });
@@ -384,6 +386,7 @@ int32_t NAudioPluginVST3Adapter::ChangeEditorSize(int32_t width, int32_t height)
         const FlagScope resizing(mResizing, true);
         if (mSizeNotification && mEditorView) {
           vst3::ViewRect rect{0, 0, width, height};
+          const NHostCallScope call;
           mFrame->resizeView(mEditorView, &rect);
         }
         return 1;

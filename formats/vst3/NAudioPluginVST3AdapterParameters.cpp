@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NHostCallScope.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
@@ -265,18 +266,24 @@ vst3::tresult NAudioPluginVST3Adapter::getMidiControllerAssignment(int32_t busIn
 }
 
 void NAudioPluginVST3Adapter::BeginEdit(int32_t index) {
-  if (vst3::IComponentHandler* handler = getComponentHandler())
+  if (vst3::IComponentHandler* handler = getComponentHandler()) {
+    const NHostCallScope call;
     handler->beginEdit(static_cast<ParamID>(index));
+  }
 }
 
 void NAudioPluginVST3Adapter::PerformEdit(int32_t index, double value) {
-  if (vst3::IComponentHandler* handler = getComponentHandler())
+  if (vst3::IComponentHandler* handler = getComponentHandler()) {
+    const NHostCallScope call;
     handler->performEdit(static_cast<ParamID>(index), value);
+  }
 }
 
 void NAudioPluginVST3Adapter::EndEdit(int32_t index) {
-  if (vst3::IComponentHandler* handler = getComponentHandler())
+  if (vst3::IComponentHandler* handler = getComponentHandler()) {
+    const NHostCallScope call;
     handler->endEdit(static_cast<ParamID>(index));
+  }
 }
 
 void NAudioPluginVST3Adapter::SendBypassAutomation(bool bypassed) {
@@ -287,7 +294,11 @@ void NAudioPluginVST3Adapter::SendBypassAutomation(bool bypassed) {
   plugin->RaiseAutomationSuppression();
   NGuardedCall(
       "NAudioPluginVST3Adapter::SendBypassAutomation",
-      [&] { handler->performEdit(kBypassId, bypassed ? 1.0 : 0.0); }, [](NException&) {});
+      [&] {
+        const NHostCallScope call;
+        handler->performEdit(kBypassId, bypassed ? 1.0 : 0.0);
+      },
+      [](NException&) {});
   plugin->LowerAutomationSuppression();
 }
 
@@ -308,6 +319,7 @@ void NAudioPluginVST3Adapter::UpdateParameterNames() {
           CopyTextToField(parameter->getInfo().title, text.name);
           parameter->getInfo().stepCount = StepCountOf(text.items);
         }
+        const NHostCallScope call;
         handler->restartComponent(kParamTitlesChanged | kParamValuesChanged);
       },
       [](NException&) {});

@@ -131,6 +131,7 @@ bool NTimerService::KillTimer(NTimerWindowHandle window, uintptr_t id) {
 }
 
 int32_t NTimerService::Tick() {
+  if (NHostCallScope::IsInside()) return 0;
   Service& service = TheService();
   std::unique_lock lock(service.mutex);
   const uint64_t tick = ++service.lastTick;

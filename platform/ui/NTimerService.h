@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "core/threads/NHostCallScope.h"
+
 // 0 names no window.
 using NTimerWindowHandle = uintptr_t;
 // Runs on the thread that calls Tick.
@@ -32,7 +34,9 @@ public:
   // start: each once however many periods it is late, and next due one
   // period after that reading. A timer whose procedure is running is
   // skipped: on another thread, or on this one in the same message loop.
-  // Returns how many ran. Normally the GUI thread.
+  // Inside a call into the host (NHostCallScope) nothing runs: a procedure
+  // could call the host again inside that call. Returns how many ran.
+  // Normally the GUI thread.
   static int32_t Tick();
 
   // Marks a message loop run on the calling thread while it lives, such as
@@ -40,13 +44,18 @@ public:
   // the procedures that the thread was already running when it began, as a
   // nested message loop dispatches their timers again. Without it the
   // dialog's own clicks and paints, which that timer serves, would never
-  // come. Loops nest; each lives on one thread.
+  // come. Such a loop is the plug-in's own, so it runs them also when it
+  // was started from inside a call into the host. Loops nest; each lives
+  // on one thread.
   class MessageLoopScope {
   public:
     MessageLoopScope();
     ~MessageLoopScope();
     MessageLoopScope(const MessageLoopScope&) = delete;
     MessageLoopScope& operator=(const MessageLoopScope&) = delete;
+
+  private:
+    NHostCallScope::LoopScope mHostCalls;
   };
 
   static bool IsTimerSet(NTimerWindowHandle window, uintptr_t id);

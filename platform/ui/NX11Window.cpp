@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "core/module/NModule.h"
+#include "core/threads/NHostCallScope.h"
 #include "platform/ui/NTimerService.h"
 #include "platform/ui/NX11ErrorTrap.h"
 
@@ -498,6 +499,9 @@ int NX11Connection::GetDescriptor() const {
 }
 
 int32_t NX11Connection::PumpOnce() {
+  // A window's events could call the host again inside its call; they stay
+  // queued for the next pump.
+  if (NHostCallScope::IsInside()) return 0;
   int32_t handled = 0;
   // An error of a request sent before (a window the host has destroyed
   // with its own) arrives while the events are read: the display's own.

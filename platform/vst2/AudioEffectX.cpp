@@ -1,5 +1,7 @@
 #include "platform/vst2/AudioEffectX.h"
 
+#include "core/threads/NHostCallScope.h"
+
 namespace {
 
 constexpr int32_t FourCharacters(const char (&code)[5]) {
@@ -170,7 +172,9 @@ void AudioEffectX::setEditor(std::unique_ptr<AEffEditor> editor) {
 
 intptr_t AudioEffectX::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                 float opt) {
-  return mHost ? mHost(&mEffect, opcode, index, value, ptr, opt) : 0;
+  if (!mHost) return 0;
+  const NHostCallScope call;
+  return mHost(&mEffect, opcode, index, value, ptr, opt);
 }
 
 int32_t AudioEffectX::getMasterVersion() {

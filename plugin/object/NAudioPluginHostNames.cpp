@@ -1,6 +1,7 @@
 // The names a host shows for the registry's records, and the digest of the
 // public names by which the host learns that they changed.
 
+#include "core/threads/NHostCallScope.h"
 #include "core/threads/NTriedLock.h"
 #include "io/streams/NHashStream.h"
 #include "io/streams/NMemoryStream.h"
@@ -67,9 +68,13 @@ NString NAudioPluginBase::ComputeParameterNameDigest() {
 }
 
 void NAudioPluginBase::CheckParameterNames(bool force) {
-  if (!mInterface) return;
+  // Told from inside a call into the host, the host would hear of it inside
+  // itself; the next check outside tells it.
+  if (!mInterface || NHostCallScope::IsInside()) return;
   NString digest = ComputeParameterNameDigest();
   if (!force && EqualsNoCase(digest, mNameDigest)) return;
-  mInterface->UpdateParameterNames();
+  // Kept before the host hears of it: a check that its answer reaches
+  // finds the names told and tells them no second time.
   mNameDigest = std::move(digest);
+  mInterface->UpdateParameterNames();
 }

@@ -8,8 +8,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/core/EventTestSupport.h"
 #include "TestText.h"
+#include "core/threads/NHostCallScope.h"
+#include "tests/core/EventTestSupport.h"
 
 namespace {
 
@@ -144,6 +145,19 @@ TEST_F(NEventQueueTest, ExecutingAPendingEventDirectlyTakesItsOldestRecord) {
   EXPECT_EQ(log, (Strings{"A:1", "A:2"}));
   a.ExecutePendingEvent();
   EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(NEventQueueTest, InsideACallIntoTheHostNothingRunsAndTheEventsWait) {
+  Post(a, 1);
+  Post(b, 2);
+  {
+    const NHostCallScope call;
+    a.ExecutePendingEvent();
+    queue.ExecutePending();
+    EXPECT_EQ(log, (Strings{}));
+  }
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"A:1", "B:2"}));
 }
 
 TEST_F(NEventQueueTest, CallbackExceptionsAreHandledAndTheDrainGoesOn) {

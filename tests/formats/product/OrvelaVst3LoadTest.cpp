@@ -5,8 +5,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -281,6 +284,116 @@ TEST_F(OrvelaVst3Load, TheProductRendersAndAFreshInstanceRestoresItsState) {
   EXPECT_EQ(again.bytes, state.bytes);
   ASSERT_TRUE(fresh.Start());
   EXPECT_EQ(fresh.Render(20), first);
+}
+
+// A lock of the host that is not recursive: a second take, on any thread,
+// waits until the first is given back, and gives up after a few seconds
+// where the host itself would wait for ever.
+class HostLock {
+public:
+  bool Take() {
+    std::unique_lock lock(mMutex);
+    if (!mReleased.wait_for(lock, std::chrono::seconds(5), [&] { return !mHeld; })) return false;
+    mHeld = true;
+    return true;
+  }
+  void Give() {
+    {
+      const std::lock_guard lock(mMutex);
+      mHeld = false;
+    }
+    mReleased.notify_all();
+  }
+
+private:
+  std::mutex mMutex;
+  std::condition_variable mReleased;
+  bool mHeld = false;
+};
+
+// A Linux host's component handler: its restart and edit calls hold the
+// host's lock, and a restart refreshes the host's copy of every parameter
+// through the controller while it holds it, pass after pass for a while,
+// as a busy host's refresh takes long enough for the plug-in's timers to
+// fall due.
+class RefreshingHandler : public Fake<IComponentHandler> {
+public:
+  explicit RefreshingHandler(HostLock& lock) : mLock(lock) {}
+  tresult beginEdit(ParamID) override { return Guarded(); }
+  tresult performEdit(ParamID, ParamValue) override { return Guarded(); }
+  tresult endEdit(ParamID) override { return Guarded(); }
+  tresult restartComponent(int32_t flags) override {
+    if (!mLock.Take()) return Stuck();
+    if ((flags & kParamTitlesChanged) != 0) ++titleRestarts;
+    const auto start = std::chrono::steady_clock::now();
+    do
+      Refresh((flags & kParamTitlesChanged) != 0);
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100));
+    mLock.Give();
+    return kResultOk;
+  }
+
+  IEditController* controller = nullptr;
+  int32_t titleRestarts = 0;
+  int32_t emptyTitles = 0;
+  int32_t stuck = 0;
+
+private:
+  void Refresh(bool titles) {
+    for (int32_t i = 0; i < controller->getParameterCount(); ++i) {
+      ParameterInfo info{};
+      controller->getParameterInfo(i, &info);
+      if (titles && info.title[0] == 0) ++emptyTitles;
+      controller->setParamNormalized(info.id, controller->getParamNormalized(info.id));
+    }
+  }
+  tresult Guarded() {
+    if (!mLock.Take()) return Stuck();
+    mLock.Give();
+    return kResultOk;
+  }
+  tresult Stuck() {
+    ++stuck;
+    return kResultFalse;
+  }
+  HostLock& mLock;
+};
+
+// A project reopened: saved states loaded into fresh instances, one alone
+// and two of one library load, on the thread that set them up (their timer
+// thread), through a host that refreshes inside its restart. Each load
+// tells the host of the names once, never from inside its refresh, and no
+// title is empty.
+TEST_F(OrvelaVst3Load, AProjectLoadNeverCallsTheHostFromInsideItsRefresh) {
+  FakeStream state;
+  {
+    ProductInstance source(*factory, info.cid);
+    ASSERT_TRUE(source.Start());
+    ASSERT_EQ(source.component->getState(&state), kResultOk);
+  }
+  for (const size_t count : {1u, 2u}) {
+    SCOPED_TRACE(count);
+    HostLock lock;
+    std::vector<std::unique_ptr<ProductInstance>> instances;
+    std::vector<std::unique_ptr<RefreshingHandler>> handlers;
+    for (size_t i = 0; i < count; ++i) {
+      instances.push_back(std::make_unique<ProductInstance>(*factory, info.cid));
+      ASSERT_TRUE(instances.back()->controller);
+      handlers.push_back(std::make_unique<RefreshingHandler>(lock));
+      handlers.back()->controller = instances.back()->controller;
+      instances.back()->controller->setComponentHandler(handlers.back().get());
+    }
+    for (size_t i = 0; i < count; ++i) {
+      state.Rewind();
+      EXPECT_EQ(instances[i]->component->setState(&state), kResultOk);
+      ASSERT_TRUE(instances[i]->Start());
+      EXPECT_EQ(handlers[i]->stuck, 0) << i;
+      EXPECT_EQ(handlers[i]->titleRestarts, 1) << i;
+      EXPECT_EQ(handlers[i]->emptyTitles, 0) << i;
+    }
+    for (size_t i = 0; i < count; ++i)
+      instances[i]->controller->setComponentHandler(nullptr);
+  }
 }
 
 } // namespace

@@ -148,4 +148,29 @@ TEST_F(NTimerServiceTest, AMessageLoopInsideAProcedureRunsItsTimerAgain) {
   EXPECT_EQ(gFired.size(), 3u);
 }
 
+// Inside a call into the host nothing runs, on that thread only: the timer
+// is still due when the call returns, and a modal loop of the plug-in's own
+// started inside the call runs it.
+TEST_F(NTimerServiceTest, NothingRunsInsideACallIntoTheHostButInsideOwnLoop) {
+  NTimerService::SetTimer(window, 4, 10, &Record);
+  clock.Advance(10);
+  {
+    const NHostCallScope call;
+    EXPECT_EQ(NTimerService::Tick(), 0);
+    {
+      const NTimerService::MessageLoopScope loop;
+      EXPECT_FALSE(NHostCallScope::IsInside());
+      EXPECT_EQ(NTimerService::Tick(), 1);
+    }
+    EXPECT_TRUE(NHostCallScope::IsInside());
+    clock.Advance(10);
+    int32_t elsewhere = 0;
+    std::thread([&] { elsewhere = NTimerService::Tick(); }).join();
+    EXPECT_EQ(elsewhere, 1);
+    clock.Advance(10);
+  }
+  EXPECT_EQ(NTimerService::Tick(), 1);
+  EXPECT_EQ(gFired, (std::vector<uintptr_t>{4, 4, 4}));
+}
+
 } // namespace
