@@ -25,11 +25,11 @@ TEST(X11PresetsUser, FindingTheShownWindowBesideWindowsThatGoEarnsNoError) {
   Display* user = XOpenDisplay(server.Name());
   ASSERT_NE(user, nullptr);
   std::atomic<bool> stop{false};
-  std::atomic<int> gone{0};
+  std::atomic<int> made{0};
   // Always one window shown, each new one destroying the one before.
   std::thread other([&] {
     Display* display = XOpenDisplay(server.Name());
-    for (Window previous = 0; display && !stop.load(); gone.fetch_add(1)) {
+    for (Window previous = 0; display && !stop.load(); made.fetch_add(1)) {
       const Window window =
           XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 30, 0, 0, 0);
       XMapWindow(display, window);
@@ -42,7 +42,7 @@ TEST(X11PresetsUser, FindingTheShownWindowBesideWindowsThatGoEarnsNoError) {
   int shown = 0;
   EXPECT_TRUE(WaitUntil([&] {
     if (x11host::FindShownTopLevel(user, 0).id) ++shown;
-    return gone.load() >= 500 || !errors.Errors().empty();
+    return made.load() >= 500 || !errors.Errors().empty();
   }));
   stop = true;
   other.join();
