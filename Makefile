@@ -54,8 +54,10 @@ demo: deps
 	scripts/with-display $(BUILD)/tools/orvela-host --editor $(DEMO_FORMATS) \
 	  --reference $(BUILD)/demo/editor.png
 
+# Every program, the benchmarks of bench/ among them: the unit phase builds
+# them (make bench runs them) so that a benchmark that no longer builds fails it.
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELA_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Fast checks of the sources themselves: no folder includes a later

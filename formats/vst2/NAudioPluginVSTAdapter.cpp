@@ -344,11 +344,6 @@ bool NAudioPluginVSTAdapter::getVendorString(char* text) {
   return true;
 }
 
-int32_t NAudioPluginVSTAdapter::getTailSize() {
-  NAudioPlugin* plugin = GetPlugin();
-  return std::max(plugin ? plugin->GetTailLength() : 0, 1);
-}
-
 int32_t NAudioPluginVSTAdapter::canDo(char* text) {
   NAudioPlugin* plugin = GetPlugin();
   const uint8_t options = plugin ? plugin->Config().optionA : 0;

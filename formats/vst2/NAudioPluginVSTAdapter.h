@@ -77,10 +77,6 @@ public:
   bool getProductString(char* text) override;
   int32_t getVendorVersion() override { return kVendorVersion; }
   int32_t canDo(char* text) override;
-  // The output that goes on after the input ends, in samples; 1 for none,
-  // since a host reads 0 as "unknown" and pulls output without an end.
-  // Host's main thread.
-  int32_t getTailSize() override;
   int32_t getMidiKeyName(int32_t channel, MidiKeyName* keyName) override;
   intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
   void idle() override;

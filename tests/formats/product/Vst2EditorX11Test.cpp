@@ -238,7 +238,9 @@ TEST_F(Vst2EditorX11, AHostThatAddsRowsToWhatTheEditorShowsItGrowsNothing) {
         << "the host's container grew";
     EXPECT_EQ(container.ChildSize(), asked);
     EXPECT_EQ(ReportedEditorSize(effect), asked);
-    if (host.told == Told::kRequest) EXPECT_EQ(RequestedEditorSize().second, answered.second);
+    if (host.told == Told::kRequest) {
+      EXPECT_EQ(RequestedEditorSize().second, answered.second);
+    }
     Dispatch(effect, effEditClose);
     EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
   }

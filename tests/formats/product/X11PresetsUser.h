@@ -36,10 +36,15 @@ struct ShownWindow {
 };
 
 // The first viewable window on the root other than the host's and besides.
+// The root's windows are other clients' (the editor's windows come and go
+// with its dialogs): the server is held for the look, so that none goes
+// between the list and the question about it, a BadWindow the host's error
+// recorder would count.
 inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besides = 0) {
   ShownWindow found;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
+  XGrabServer(display);
   XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
   for (unsigned int i = 0; i < count && !found.id; ++i) {
     XWindowAttributes attributes{};
@@ -49,6 +54,9 @@ inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besid
       continue;
     found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
   }
+  // Sent at once: the other clients wait until the server is let go.
+  XUngrabServer(display);
+  XFlush(display);
   if (children) XFree(children);
   return found;
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <utility>
 
 #include "AllocationCounter.h"
 #include "TestText.h"
@@ -43,13 +42,13 @@ TEST_F(Vst2Test, RecordCarriesTheSheetsValues) {
   EXPECT_EQ(Text(effGetVendorString), "Vantorix");
 }
 
-// A host reads a tail of 0 as unknown and pulls output after the input
-// without end; none is 1.
-TEST_F(Vst2Test, TheTailIsThePluginsAndOneForNone) {
-  for (const auto [tail, answer] : {std::pair{0, 1}, std::pair{4800, 4800}}) {
+// The plug-in's tail is its sleep-on-silence countdown, not the output a
+// host may cut after the input ends, so the tail size stays the default 0.
+TEST_F(Vst2Test, TheTailSizeIsTheDefaultWhateverThePluginsTail) {
+  for (const int32_t tail : {0, 4800}) {
     gOptions.tail = tail;
     ASSERT_NE(Open(), nullptr);
-    EXPECT_EQ(Dispatch(effGetTailSize), answer) << tail;
+    EXPECT_EQ(Dispatch(effGetTailSize), 0) << tail;
   }
 }
 
