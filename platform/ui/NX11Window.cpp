@@ -401,10 +401,14 @@ struct NX11Window::Impl {
       if (event.xexpose.count == 0) Send(WM_PAINT, 0, 0, 0);
       return;
     case FocusIn:
-      Send(WM_SETFOCUS, 0, 0, 0);
-      return;
     case FocusOut:
-      Send(WM_KILLFOCUS, 0, 0, 0);
+      // While no window holds the focus (PointerRoot), or the pointer lies
+      // inside the focus window, the keys go to the window under the pointer,
+      // which hears of that with detail NotifyPointer: no window gained or
+      // lost the focus. A menu taking the focus from PointerRoot under the
+      // pointer would take this loss as its deactivation and close.
+      if (event.xfocus.detail == NotifyPointer) return;
+      Send(event.type == FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0);
       return;
     case ClientMessage:
       if (event.xclient.message_type == protocols && Atom(event.xclient.data.l[0]) == deleteWindow)

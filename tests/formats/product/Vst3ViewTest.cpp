@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/WaitUntil.h"
 #include "tests/formats/product/TestHome.h"
@@ -275,8 +277,10 @@ TEST_F(Vst3View, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred) {
 
 // The menu as a user meets it while the editor's modal loop runs inside
 // the host's call: on a connection of its own, it waits for a window on
-// the root other than the host's, keeps its rectangle, points at it and
-// presses Escape, then waits for it to go.
+// the root other than the host's, keeps its rectangle, waits for the
+// keyboard's focus on it, moves the pointer over its lower rows and sees
+// whether it still shows them highlighted (a menu that took its focus as
+// lost has closed by then), then presses Escape and waits for it to go.
 class MenuUser {
 public:
   MenuUser(const char* display, Window host)
@@ -284,13 +288,15 @@ public:
   ~MenuUser() { mThread.join(); }
   std::atomic<bool> done{false};
   XRectangle menu{};
-  bool opened = false, closed = false;
+  bool opened = false, focused = false, stayed = false, closed = false;
 
 private:
   void Run(const char* name, Window host) {
     Display* display = XOpenDisplay(name);
+    Window id = 0;
     const auto shown = [&] {
       const ShownWindow found = FindShownTopLevel(display, host);
+      id = found.id;
       if (found.id)
         menu = {short(found.x), short(found.y), (unsigned short)(found.width),
                 (unsigned short)(found.height)};
@@ -298,8 +304,23 @@ private:
     };
     opened = WaitUntil(shown, std::chrono::seconds(30));
     if (opened) {
-      XTestFakeMotionEvent(display, -1, menu.x + menu.width / 2, menu.y + menu.height / 2,
+      focused = WaitUntil([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == id;
+      });
+      // The focus change reaches the editor before this move does.
+      const std::vector<unsigned long> before = Pixels(display, menu);
+      XTestFakeMotionEvent(display, -1, menu.x + menu.width / 2, menu.y + menu.height * 3 / 4,
                            CurrentTime);
+      XSync(display, False);
+      bool gone = false;
+      WaitUntil([&] {
+        gone = !shown();
+        return gone || Pixels(display, menu) != before;
+      });
+      stayed = !gone && shown();
       const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
       XTestFakeKeyEvent(display, escape, True, CurrentTime);
       XTestFakeKeyEvent(display, escape, False, CurrentTime);
@@ -308,6 +329,18 @@ private:
     }
     XCloseDisplay(display);
     done = true;
+  }
+  // The root's pixels in the rectangle; empty when it cannot be read.
+  static std::vector<unsigned long> Pixels(Display* display, const XRectangle& area) {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, area.width,
+                              area.height, AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int row = 0; row < area.height; ++row)
+      for (int column = 0; column < area.width; ++column)
+        pixels.push_back(XGetPixel(image, column, row));
+    XDestroyImage(image);
+    return pixels;
   }
   std::thread mThread;
 };
@@ -341,6 +374,42 @@ TEST_F(Vst3View, AControlsMenuOpensAtThePointerAndClosesOnEscape) {
                 y - 8 <= menu.y + menu.height)
         << "the menu at " << menu.x << ", " << menu.y << " (" << menu.width << " x " << menu.height
         << "), the pointer at " << x << ", " << y;
+  }
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// With no window holding the keyboard's focus (PointerRoot, as a server
+// starts without a window manager), the window under the pointer gets the
+// keys: the menu that opens there and takes the focus stays open.
+TEST_F(Vst3View, AControlsMenuStaysOpenWithTheFocusAtPointerRoot) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1000, 800);
+  ASSERT_TRUE(window.IsOpen());
+  window.Move(100, 100);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  ParamID id = 0;
+  const auto point = FindParameterPoint(*view, 600, 500, id);
+  ASSERT_GE(point.first, 0) << "no control with a parameter";
+  window.MovePointer(point.first, point.second);
+  const std::unique_ptr<Display, int (*)(Display*)> user(XOpenDisplay(mServer.Name()),
+                                                         &XCloseDisplay);
+  ASSERT_NE(user, nullptr);
+  XSetInputFocus(user.get(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(user.get(), False);
+  {
+    MenuUser menu(mServer.Name(), window.Id());
+    window.Click(3);
+    EXPECT_TRUE(loop.RunUntil([&] { return menu.done.load(); }));
+    ASSERT_TRUE(menu.opened) << "no menu opened";
+    EXPECT_TRUE(menu.focused) << "the menu did not take the keyboard";
+    EXPECT_TRUE(menu.stayed) << "the menu closed as it took the keyboard";
+    EXPECT_TRUE(menu.closed) << "Escape left the menu open";
   }
   view->removed();
   view->setFrame(nullptr);
