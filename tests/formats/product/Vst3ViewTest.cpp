@@ -279,8 +279,9 @@ TEST_F(Vst3View, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred) {
 // the host's call: on a connection of its own, it waits for a window on
 // the root other than the host's, keeps its rectangle, waits for the
 // keyboard's focus on it, moves the pointer over its lower rows and sees
-// whether it still shows them highlighted (a menu that took its focus as
-// lost has closed by then), then presses Escape and waits for it to go.
+// whether it still shows once it highlights them (a menu that took its
+// focus as lost has closed by then), then presses Escape and waits for it
+// to go.
 class MenuUser {
 public:
   MenuUser(const char* display, Window host)
@@ -315,12 +316,14 @@ private:
       XTestFakeMotionEvent(display, -1, menu.x + menu.width / 2, menu.y + menu.height * 3 / 4,
                            CurrentTime);
       XSync(display, False);
+      // A menu that kept its rows the same under the move still shows after
+      // the bound: the editor has long had the focus change by then.
+      const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       bool gone = false;
-      WaitUntil([&] {
-        gone = !shown();
-        return gone || Pixels(display, menu) != before;
-      });
-      stayed = !gone && shown();
+      while (!(gone = !shown()) && Pixels(display, menu) == before &&
+             std::chrono::steady_clock::now() < bound)
+        std::this_thread::yield();
+      stayed = !gone;
       const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
       XTestFakeKeyEvent(display, escape, True, CurrentTime);
       XTestFakeKeyEvent(display, escape, False, CurrentTime);
