@@ -519,6 +519,11 @@ int32_t NX11Connection::PumpOnce() {
   return handled;
 }
 
+void NX11Connection::MovePointer(int32_t x, int32_t y) {
+  XWarpPointer(mImpl->display, None, DefaultRootWindow(mImpl->display), 0, 0, 0, 0, x, y);
+  XFlush(mImpl->display);
+}
+
 void* NX11Connection::GetDisplayHandle() const {
   return mImpl->display;
 }

@@ -50,6 +50,8 @@ public:
   // Runs every event waiting on the connection (each to its window), then
   // the due NTimerService timers. Returns the events handled.
   int32_t PumpOnce() override;
+  // Warps the pointer on the root window.
+  void MovePointer(int32_t x, int32_t y) override;
   // The resource "Xft.dpi" of the screen, 96 when the server sets none.
   double GetDpi() const;
 
