@@ -633,6 +633,12 @@ void NX11Window::Resize(int32_t width, int32_t height) {
 void NX11Window::Move(int32_t x, int32_t y) {
   NX11ErrorTrap trap(mImpl->display);
   mImpl->originKnown = false;
+  // A window manager keeps a place the program chose, where it would
+  // otherwise place the window by its own rule.
+  XSizeHints hints = {};
+  hints.flags = PPosition;
+  hints.x = x, hints.y = y;
+  XSetWMNormalHints(mImpl->display, mImpl->window, &hints);
   XMoveWindow(mImpl->display, mImpl->window, x, y);
   trap.Sync();
 }

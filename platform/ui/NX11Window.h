@@ -93,7 +93,8 @@ public:
   // soon as it is mapped.
   void TakeFocus() override;
   void Resize(int32_t width, int32_t height) override;
-  // On the root window; a window manager may place it otherwise.
+  // On the root window, the place marked as the program's own (PPosition)
+  // for a window manager to keep.
   void Move(int32_t x, int32_t y) override;
   // From the last pointer or crossing event while the pointer stays inside;
   // else asks the server (a round trip): the host's windows may have moved it.
