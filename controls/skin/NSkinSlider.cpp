@@ -66,6 +66,10 @@ void NSkinSlider::Invalidate() {
   if (Follower) Follower->Invalidate();
 }
 
+bool NSkinSlider::IsTextEditPoint(NPoint) {
+  return false;
+}
+
 void NSkinSlider::ReadSkin(NXmlElement& element, NSkinImageSource* source) {
   NColorAdjustment imageAdjustment, backgroundAdjustment;
   NXmlElement* colorize = element.FindSubItem("colorize");

@@ -31,6 +31,9 @@ public:
   void Paint(NDrawer& drawer) override;
   // The slider, then its follower.
   void Invalidate() override;
+  // False: the whole length is the handle's track, with no label beside
+  // it as a knob has; Shift or a double click asks for the text.
+  bool IsTextEditPoint(NPoint point) override;
 
   // -- Fields -------------------------------------------------------------------
 

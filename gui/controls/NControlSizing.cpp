@@ -85,10 +85,10 @@ void MoveToScreenCenter(NControl& window, NWindowSystem& system) {
   const int64_t y = (int64_t{area.Top} + area.Bottom + 1) / 2 - window.Size.Height / 2;
   const NPoint position{static_cast<int32_t>(std::clamp<int64_t>(x, 0, INT32_MAX)),
                         static_cast<int32_t>(std::clamp<int64_t>(y, 0, INT32_MAX))};
-  if (window.HasNativeWindow)
-    system.SetPosition(&window, position);
-  else
-    window.Pos = position;
+  // The window's screen position is Pos: the fit of the native window that
+  // ends the relayout moves it there.
+  window.Pos = position;
+  if (window.HasNativeWindow) system.SetPosition(&window, position);
 }
 
 } // namespace

@@ -284,8 +284,10 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-  const Lock lock(Get().mutex);
-  Get().cursor = {x, y};
+  State& state = Get();
+  const Lock lock(state.mutex);
+  state.cursor = {x, y};
+  if (state.backend) state.backend->MovePointer(x, y);
   return 1;
 }
 

@@ -95,6 +95,8 @@ public:
   virtual int GetDescriptor() const = 0;
   // Runs the waiting native events, then the due NTimerService timers.
   virtual int32_t PumpOnce() = 0;
+  // The pointer to that point of the screen, as SetCursorPos moves it.
+  virtual void MovePointer(int32_t x, int32_t y) = 0;
 };
 
 // Windows made from now on show on backend (null: none); it outlives them.

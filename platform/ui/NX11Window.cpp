@@ -402,10 +402,14 @@ struct NX11Window::Impl {
       if (event.xexpose.count == 0) Send(WM_PAINT, 0, 0, 0);
       return;
     case FocusIn:
-      Send(WM_SETFOCUS, 0, 0, 0);
-      return;
     case FocusOut:
-      Send(WM_KILLFOCUS, 0, 0, 0);
+      // While no window holds the focus (PointerRoot), or the pointer lies
+      // inside the focus window, the keys go to the window under the pointer,
+      // which hears of that with detail NotifyPointer: no window gained or
+      // lost the focus. A menu taking the focus from PointerRoot under the
+      // pointer would take this loss as its deactivation and close.
+      if (event.xfocus.detail == NotifyPointer) return;
+      Send(event.type == FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0);
       return;
     case ClientMessage:
       if (event.xclient.message_type == protocols && Atom(event.xclient.data.l[0]) == deleteWindow)
@@ -519,6 +523,11 @@ int32_t NX11Connection::PumpOnce() {
   return handled;
 }
 
+void NX11Connection::MovePointer(int32_t x, int32_t y) {
+  XWarpPointer(mImpl->display, None, DefaultRootWindow(mImpl->display), 0, 0, 0, 0, x, y);
+  XFlush(mImpl->display);
+}
+
 void* NX11Connection::GetDisplayHandle() const {
   return mImpl->display;
 }
@@ -628,6 +637,12 @@ void NX11Window::Resize(int32_t width, int32_t height) {
 void NX11Window::Move(int32_t x, int32_t y) {
   NX11ErrorTrap trap(mImpl->display);
   mImpl->originKnown = false;
+  // A window manager keeps a place the program chose, where it would
+  // otherwise place the window by its own rule.
+  XSizeHints hints = {};
+  hints.flags = PPosition;
+  hints.x = x, hints.y = y;
+  XSetWMNormalHints(mImpl->display, mImpl->window, &hints);
   XMoveWindow(mImpl->display, mImpl->window, x, y);
   trap.Sync();
 }

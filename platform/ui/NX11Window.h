@@ -50,6 +50,8 @@ public:
   // Runs every event waiting on the connection (each to its window), then
   // the due NTimerService timers. Returns the events handled.
   int32_t PumpOnce() override;
+  // Warps the pointer on the root window.
+  void MovePointer(int32_t x, int32_t y) override;
   // The resource "Xft.dpi" of the screen, 96 when the server sets none.
   double GetDpi() const;
 
@@ -91,7 +93,8 @@ public:
   // soon as it is mapped.
   void TakeFocus() override;
   void Resize(int32_t width, int32_t height) override;
-  // On the root window; a window manager may place it otherwise.
+  // On the root window, the place marked as the program's own (PPosition)
+  // for a window manager to keep.
   void Move(int32_t x, int32_t y) override;
   // From the last pointer or crossing event while the pointer stays inside;
   // else asks the server (a round trip): the host's windows may have moved it.

@@ -39,6 +39,7 @@ public:
   std::unique_ptr<NBackendWindow> CreateBackendWindow(int32_t, int32_t) override { return nullptr; }
   int GetDescriptor() const override { return -1; }
   int32_t PumpOnce() override { return 0; }
+  void MovePointer(int32_t, int32_t) override {}
 };
 
 class NPopupMenuHostTest : public ComboEditMenuTest {

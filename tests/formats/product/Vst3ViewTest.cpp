@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/WaitUntil.h"
 #include "tests/formats/product/TestHome.h"
@@ -275,8 +277,11 @@ TEST_F(Vst3View, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred) {
 
 // The menu as a user meets it while the editor's modal loop runs inside
 // the host's call: on a connection of its own, it waits for a window on
-// the root other than the host's, keeps its rectangle, points at it and
-// presses Escape, then waits for it to go.
+// the root other than the host's, keeps its rectangle, waits for the
+// keyboard's focus on it, moves the pointer over its lower rows and sees
+// whether it still shows once it highlights them (a menu that took its
+// focus as lost has closed by then), then presses Escape and waits for it
+// to go.
 class MenuUser {
 public:
   MenuUser(const char* display, Window host)
@@ -284,13 +289,15 @@ public:
   ~MenuUser() { mThread.join(); }
   std::atomic<bool> done{false};
   XRectangle menu{};
-  bool opened = false, closed = false;
+  bool opened = false, focused = false, stayed = false, closed = false;
 
 private:
   void Run(const char* name, Window host) {
     Display* display = XOpenDisplay(name);
+    Window id = 0;
     const auto shown = [&] {
       const ShownWindow found = FindShownTopLevel(display, host);
+      id = found.id;
       if (found.id)
         menu = {short(found.x), short(found.y), (unsigned short)(found.width),
                 (unsigned short)(found.height)};
@@ -298,8 +305,25 @@ private:
     };
     opened = WaitUntil(shown, std::chrono::seconds(30));
     if (opened) {
-      XTestFakeMotionEvent(display, -1, menu.x + menu.width / 2, menu.y + menu.height / 2,
+      focused = WaitUntil([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == id;
+      });
+      // The focus change reaches the editor before this move does.
+      const std::vector<unsigned long> before = Pixels(display, menu);
+      XTestFakeMotionEvent(display, -1, menu.x + menu.width / 2, menu.y + menu.height * 3 / 4,
                            CurrentTime);
+      XSync(display, False);
+      // A menu that kept its rows the same under the move still shows after
+      // the bound: the editor has long had the focus change by then.
+      const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      bool gone = false;
+      while (!(gone = !shown()) && Pixels(display, menu) == before &&
+             std::chrono::steady_clock::now() < bound)
+        std::this_thread::yield();
+      stayed = !gone;
       const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
       XTestFakeKeyEvent(display, escape, True, CurrentTime);
       XTestFakeKeyEvent(display, escape, False, CurrentTime);
@@ -308,6 +332,18 @@ private:
     }
     XCloseDisplay(display);
     done = true;
+  }
+  // The root's pixels in the rectangle; empty when it cannot be read.
+  static std::vector<unsigned long> Pixels(Display* display, const XRectangle& area) {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, area.width,
+                              area.height, AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int row = 0; row < area.height; ++row)
+      for (int column = 0; column < area.width; ++column)
+        pixels.push_back(XGetPixel(image, column, row));
+    XDestroyImage(image);
+    return pixels;
   }
   std::thread mThread;
 };
@@ -348,6 +384,42 @@ TEST_F(Vst3View, AControlsMenuOpensAtThePointerAndClosesOnEscape) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
+// With no window holding the keyboard's focus (PointerRoot, as a server
+// starts without a window manager), the window under the pointer gets the
+// keys: the menu that opens there and takes the focus stays open.
+TEST_F(Vst3View, AControlsMenuStaysOpenWithTheFocusAtPointerRoot) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1000, 800);
+  ASSERT_TRUE(window.IsOpen());
+  window.Move(100, 100);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  ParamID id = 0;
+  const auto point = FindParameterPoint(*view, 600, 500, id);
+  ASSERT_GE(point.first, 0) << "no control with a parameter";
+  window.MovePointer(point.first, point.second);
+  const std::unique_ptr<Display, int (*)(Display*)> user(XOpenDisplay(mServer.Name()),
+                                                         &XCloseDisplay);
+  ASSERT_NE(user, nullptr);
+  XSetInputFocus(user.get(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(user.get(), False);
+  {
+    MenuUser menu(mServer.Name(), window.Id());
+    window.Click(3);
+    EXPECT_TRUE(loop.RunUntil([&] { return menu.done.load(); }));
+    ASSERT_TRUE(menu.opened) << "no menu opened";
+    EXPECT_TRUE(menu.focused) << "the menu did not take the keyboard";
+    EXPECT_TRUE(menu.stayed) << "the menu closed as it took the keyboard";
+    EXPECT_TRUE(menu.closed) << "Escape left the menu open";
+  }
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
 // How many colours the server shows in a square of side 2 r + 1 around a
 // point of the window.
 size_t ColoursAround(Display* display, Window window, int x, int y, int r) {
@@ -360,6 +432,121 @@ size_t ColoursAround(Display* display, Window window, int x, int y, int r) {
       colours.insert(XGetPixel(image, column, row));
   XDestroyImage(image);
   return colours.size();
+}
+
+// The top-left point of a control bound to the parameter, and the right
+// end of its top row, found as a host finds them; x -1 when there is none.
+struct ControlRow {
+  int32_t left = -1, right = -1, y = -1;
+};
+ControlRow FindControlRow(IPlugView& view, int32_t width, int32_t height, ParamID wanted) {
+  ControlRow row;
+  auto* finder = QueryInterface<IParameterFinder>(&view);
+  if (!finder) return row;
+  ParamID id = 0;
+  for (int32_t y = 0; y < height && row.left < 0; y += 2)
+    for (int32_t x = 0; x < width; x += 2)
+      if (finder->findParameter(x, y, &id) == kResultOk && id == wanted) {
+        if (row.left < 0) row = {x, x, y};
+        row.right = x;
+      }
+  finder->release();
+  return row;
+}
+
+// The host's pointer as a user moves it: drags on the left button in steps
+// of a few pixels, each once the editor took the last and moved the pointer
+// back to where the drag holds it, as a knob's drag does.
+class PointerUser {
+public:
+  PointerUser(const char* display, FakeRunLoop& loop)
+      : mDisplay(XOpenDisplay(display), &XCloseDisplay), mLoop(loop) {}
+  Display* Get() const { return mDisplay.get(); }
+  // False when a step found the pointer away from the drag's anchor.
+  bool Drag(int x, int y, int dx, int dy, int steps = 10) {
+    Display* display = mDisplay.get();
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    bool held = true;
+    for (int step = 0; step < steps && held; ++step) {
+      XTestFakeRelativeMotionEvent(display, dx / steps, dy / steps, CurrentTime);
+      XSync(display, False);
+      held = mLoop.RunUntil([&] { return PointerAt(x, y); });
+    }
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    return held;
+  }
+  bool PointerAt(int x, int y) const {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(mDisplay.get(), DefaultRootWindow(mDisplay.get()), &root, &child, &rootX, &rootY,
+                  &windowX, &windowY, &mask);
+    return rootX == x && rootY == y;
+  }
+
+private:
+  std::unique_ptr<Display, int (*)(Display*)> mDisplay;
+  FakeRunLoop& mLoop;
+};
+
+// The "Frequency 1" split at the top of its range (80 Hz), its handle at
+// the right end of its slider in the strip over the analyzer, dragged as a
+// user drags it: sideways past the top and up it stays at the top; towards
+// the lower frequencies it follows the drag, 8 fine steps of 0.00025 of its
+// range a pixel (the slider's half speed), and a drag past the top on the
+// way back stays at the top. The releases open no value entry; Shift and a
+// click do.
+TEST_F(Vst3View, ACrossoverHandleDragMovesItsSplitWithinItsRange) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1150, 900);
+  ASSERT_TRUE(window.IsOpen());
+  constexpr int kHostX = 60, kHostY = 40;
+  window.Move(kHostX, kHostY);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  constexpr ParamID kFrequency1 = 3;
+  ASSERT_EQ(controller->getParamNormalized(kFrequency1), 1.0);
+  const ViewRect size = SizeOf(*view);
+  const ControlRow slider = FindControlRow(*view, size.right, size.bottom, kFrequency1);
+  ASSERT_GE(slider.left, 0) << "no control of \"Frequency 1\"";
+  // On the handle, at the slider's right end.
+  const int x = kHostX + slider.right - 4, y = kHostY + slider.y + 4;
+  PointerUser user(mServer.Name(), loop);
+  ASSERT_NE(user.Get(), nullptr);
+  const auto value = [&] { return controller->getParamNormalized(kFrequency1); };
+  const auto noEntry = [&] { return FindShownTopLevel(user.Get(), window.Id()).id == 0; };
+  constexpr double kPerPixel = 8 * 0.00025;
+
+  ASSERT_TRUE(user.Drag(x, y, 40, 0)) << "the drag does not hold the pointer";
+  EXPECT_EQ(value(), 1.0) << "past the top";
+  ASSERT_TRUE(user.Drag(x, y, 0, -40));
+  EXPECT_EQ(value(), 1.0) << "up";
+  EXPECT_TRUE(noEntry()) << "a release opened the value entry";
+  ASSERT_TRUE(user.Drag(x, y, -40, 0));
+  EXPECT_NEAR(value(), 1.0 - 40 * kPerPixel, 1e-6) << "towards the lower frequencies";
+  ASSERT_TRUE(user.Drag(x, y, 80, 0));
+  EXPECT_EQ(value(), 1.0) << "back past the top";
+  ASSERT_TRUE(user.Drag(x, y, -20, 0));
+  EXPECT_NEAR(value(), 1.0 - 20 * kPerPixel, 1e-6) << "down again from the top";
+  EXPECT_TRUE(noEntry()) << "a release opened the value entry";
+
+  const KeyCode shift = XKeysymToKeycode(user.Get(), XK_Shift_L);
+  XTestFakeKeyEvent(user.Get(), shift, True, CurrentTime);
+  XTestFakeButtonEvent(user.Get(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(user.Get(), 1, False, CurrentTime);
+  XTestFakeKeyEvent(user.Get(), shift, False, CurrentTime);
+  XSync(user.Get(), False);
+  EXPECT_TRUE(loop.RunUntil([&] { return !noEntry(); })) << "Shift and a click open no entry";
+
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
 // A click on the preset name opens the Presets window under it on the

@@ -3,7 +3,8 @@
 // the tests that load the product's library: the windows shown on the
 // root, where the preset display and the window's buttons lie, and a user
 // on a connection of their own who makes a preset through the "New" dialog
-// while the host's thread may be held inside the editor's modal loop.
+// or answers another dialog while the host's thread may be held inside the
+// editor's modal loop.
 // Include after the project's headers: Xlib's macros would rename their
 // names. Links no framework code.
 
@@ -78,6 +79,9 @@ inline std::pair<int, int> PresetDisplayCentre(int editorWidth) {
 inline std::pair<int, int> NewPresetPoint(const ShownWindow& presets) {
   return {presets.x + presets.width * 206 / 372, presets.y + presets.height - 50};
 }
+inline std::pair<int, int> DeletePresetPoint(const ShownWindow& presets) {
+  return {presets.x + presets.width * 336 / 372, presets.y + presets.height - 50};
+}
 inline XRectangle FirstPresetRow(const ShownWindow& presets) {
   return {short(presets.x + 112), short(presets.y + 38), 200, 14};
 }
@@ -129,13 +133,14 @@ public:
   std::atomic<bool> done{false};
   bool opened = false, focused = false, typedOnKeys = false, typedOnKeyboard = false,
        closed = false;
+  // Where the dialog showed.
+  ShownWindow dialog;
 
 private:
   void Run(const char* name, Window host, ShownWindow presets) {
     Display* display = XOpenDisplay(name);
     const auto [x, y] = NewPresetPoint(presets);
     Click(display, x, y);
-    ShownWindow dialog;
     const auto shown = [&] {
       dialog = FindShownTopLevel(display, host, presets.id);
       return dialog.id != 0;
@@ -213,6 +218,78 @@ private:
   std::thread mThread;
 };
 
+// A user who clicks points of the Presets window, waits for the dialog the
+// last opens, notes where it shows, waits for the keyboard on it, clicks
+// the last button of its bottom row and waits for it to go, on a
+// connection of their own; as the "New" dialog's user, past the bound the
+// program ends.
+class DialogDecliner {
+public:
+  using Points = std::vector<std::pair<int, int>>;
+  DialogDecliner(const char* display, Window host, ShownWindow presets, Points points)
+      : mThread([this, display, host, presets, points] { Run(display, host, presets, points); }) {}
+  ~DialogDecliner() { mThread.join(); }
+  std::atomic<bool> done{false};
+  bool opened = false, focused = false;
+  ShownWindow dialog;
+  static constexpr std::chrono::milliseconds kAfterHiding{150};
+
+private:
+  void Run(const char* name, Window host, ShownWindow presets, const Points& points) {
+    Display* display = XOpenDisplay(name);
+    // The editor swallows the clicks of the first 100 ms after a window of
+    // its own hid (the last dialog): the user's come later.
+    std::this_thread::sleep_for(kAfterHiding);
+    for (const auto& [x, y] : points) {
+      XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+      XTestFakeButtonEvent(display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    }
+    XSync(display, False);
+    opened = WaitUntil(
+        [&] {
+          dialog = FindShownTopLevel(display, host, presets.id);
+          return dialog.id != 0;
+        },
+        std::chrono::seconds(30));
+    if (opened) {
+      XTestFakeMotionEvent(display, -1, dialog.x + dialog.width / 2, dialog.y + dialog.height / 3,
+                           CurrentTime);
+      focused = WaitUntil([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == dialog.id;
+      });
+      // The right half of the bottom row: the last of its buttons ("No").
+      XTestFakeMotionEvent(display, -1, dialog.x + dialog.width * 3 / 4,
+                           dialog.y + dialog.height - 18, CurrentTime);
+      XTestFakeButtonEvent(display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+      XSync(display, False);
+      if (!WaitUntil([&] { return !FindShownTopLevel(display, host, presets.id).id; },
+                     std::chrono::seconds(30))) {
+        fprintf(stderr, "The dialog took no answer: the host's loop is held for good.\n");
+        fflush(stderr);
+        _Exit(1);
+      }
+    }
+    XCloseDisplay(display);
+    done = true;
+  }
+  std::thread mThread;
+};
+
+// A dialog of the Presets window opens centred on the work area of the
+// monitor that shows its owner: here the server's one screen.
+inline void ExpectCentredOnScreen(Display* display, const ShownWindow& dialog, const char* name) {
+  const int screen = DefaultScreen(display);
+  EXPECT_NEAR(dialog.x, DisplayWidth(display, screen) / 2 - dialog.width / 2, 1)
+      << "the " << name << " dialog's left edge";
+  EXPECT_NEAR(dialog.y, DisplayHeight(display, screen) / 2 - dialog.height / 2, 1)
+      << "the " << name << " dialog's top edge";
+}
+
 // Whether a file named name and an extension lies anywhere under folder.
 inline bool HasFileNamed(const std::filesystem::path& folder, const std::string& name) {
   std::error_code error;
@@ -228,8 +305,9 @@ using HostLoopRun = std::function<bool(const std::function<bool()>& done)>;
 // The user opens the Presets window from the preset display of the editor
 // (width pixels wide) in the host's window and makes a preset "dusk"
 // through "New": its file lands under home, and the host's loop, which the
-// dialog held, goes on and paints the list that shows it. Escape then
-// closes the window, and the keyboard is the host's again.
+// dialog held, goes on and paints the list that shows it. "Delete" asks
+// before it deletes, and "No" keeps the preset; both dialogs open centred.
+// Escape then closes the window, and the keyboard is the host's again.
 inline void MakePresetThroughNew(const char* server, HostWindow& window, int width,
                                  const std::filesystem::path& home, const HostLoopRun& runUntil) {
   const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(server),
@@ -257,10 +335,24 @@ inline void MakePresetThroughNew(const char* server, HostWindow& window, int wid
     EXPECT_TRUE(maker.focused) << "the dialog does not take the keyboard from the host";
     EXPECT_TRUE(maker.typedOnKeys) << "the typed letters do not show";
     EXPECT_TRUE(maker.typedOnKeyboard) << "the dialog's keyboard typed nothing";
+    ExpectCentredOnScreen(user, maker.dialog, "\"New\"");
   }
   EXPECT_TRUE(HasFileNamed(home, "dusk")) << "no preset file under " << home;
   EXPECT_TRUE(runUntil([&] { return ColoursIn(user, FirstPresetRow(presets)) > emptyRow + 2; }))
       << "the list shows no preset";
+
+  // "Delete" of the selected preset asks first, in a box of its own,
+  // which the user answers "No".
+  {
+    const XRectangle row = FirstPresetRow(presets);
+    DialogDecliner question(server, window.Id(), presets,
+                            {{row.x + 20, row.y + row.height / 2}, DeletePresetPoint(presets)});
+    EXPECT_TRUE(runUntil([&] { return question.done.load(); }));
+    ASSERT_TRUE(question.opened) << "\"Delete\" asked no question";
+    EXPECT_TRUE(question.focused) << "the question does not take the keyboard";
+    ExpectCentredOnScreen(user, question.dialog, "question");
+  }
+  EXPECT_TRUE(HasFileNamed(home, "dusk")) << "the preset went though the question was declined";
 
   // Escape closes the Presets window, which gives the keyboard back.
   const auto focusIs = [&](Window expected) {

@@ -194,6 +194,32 @@ TEST_F(X11WindowTest, SizesOthersGiveArriveAndTheScreenPositionFollowsTheHost) {
   EXPECT_FALSE(mWindow->GetScreenPosition(x, y));
 }
 
+// A window manager reads the place as the program's own choice; the
+// pointer goes where the connection moves it.
+TEST_F(X11WindowTest, AMovedWindowNamesItsPlaceAndThePointerMovesWhereTold) {
+  OpenWindow();
+  mWindow->Move(300, 200);
+  XSizeHints hints = {};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(mDriver, Window(mWindow->GetId()), &hints, &supplied));
+  EXPECT_TRUE(hints.flags & PPosition);
+  EXPECT_EQ(hints.x, 300);
+  EXPECT_EQ(hints.y, 200);
+
+  std::unique_ptr<NX11Connection> connection = NX11Connection::Open(mServer.Name());
+  ASSERT_NE(connection, nullptr);
+  connection->MovePointer(321, 123);
+  // The warp has reached the server before the driver asks.
+  XSync(static_cast<Display*>(connection->GetDisplayHandle()), False);
+  Window root = 0, child = 0;
+  int x = 0, y = 0, windowX = 0, windowY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(mDriver, DefaultRootWindow(mDriver), &root, &child, &x, &y, &windowX, &windowY,
+                &mask);
+  EXPECT_EQ(x, 321);
+  EXPECT_EQ(y, 123);
+}
+
 TEST_F(X11WindowTest, TheRunLoopDescriptorWakesForEventsAndPumpingTicksTheTimers) {
   OpenWindow();
   FakeClock clock;
