@@ -183,6 +183,13 @@ void NAudioPluginVST3Adapter::ApplyPendingValues() {
   }
 }
 
+std::vector<double> NAudioPluginVST3Adapter::PendingValueList() const {
+  std::vector<double> values(static_cast<size_t>(mPendingValueCount));
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = mPendingValues[i].value.load();
+  return values;
+}
+
 // A value set while the block ran stays for the host to read back; a newer
 // value set meanwhile is never dropped for the old one.
 void NAudioPluginVST3Adapter::DropPendingValues(uint64_t before) noexcept {

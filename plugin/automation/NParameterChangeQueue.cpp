@@ -70,6 +70,20 @@ void NParameterChangeQueue::KeepLatest() noexcept {
   mPending.erase(mPending.begin(), kept);
 }
 
+void NParameterChangeQueue::CopyPending(std::vector<Change>& into) {
+  for (;;) {
+    Lock();
+    const size_t size = mPending.size();
+    if (size <= into.capacity()) {
+      into.assign(mPending.begin(), mPending.end());
+      Unlock();
+      return;
+    }
+    Unlock();
+    into.reserve(size);
+  }
+}
+
 void NParameterChangeQueue::SetAside() noexcept {
   Lock();
   if (mAside.empty()) {

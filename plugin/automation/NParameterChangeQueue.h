@@ -62,6 +62,10 @@ public:
   void SetAside() noexcept;
   void DropSetAside() noexcept;
   void TakeBackSetAside() noexcept;
+  // A copy of the changes waiting, in order, into into (any thread; the
+  // room is made outside the guard). A drain in progress has taken its
+  // changes already.
+  void CopyPending(std::vector<Change>& into);
   int32_t GetCapacity() const { return mCapacity; }
   // The changes waiting; a snapshot.
   int32_t Count() const { return mCount.load(std::memory_order_relaxed); }

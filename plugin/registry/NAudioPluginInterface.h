@@ -20,12 +20,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/NGuiTimer.h"
 #include "core/containers/NArray.h"
-#include "core/threads/NCriticalSection.h"
 #include "core/events/NEvent.h"
+#include "core/threads/NCriticalSection.h"
 #include "core/threads/NThreadContract.h"
 #include "params/parameters/NParameterBase.h"
+#include "platform/ui/NGuiTimer.h"
 #include "plugin/channels/NBlockBuffer.h"
 #include "plugin/midi/NTransportInfo.h"
 #include "text/strings/NString.h"
@@ -203,10 +203,15 @@ public:
   // Writes the state as compressed NBX at the stream's position; false after a
   // failure, shown in a message box, which leaves the stream at its size
   // before the call (the adapter then tells the host rather than pass a part).
-  bool SaveState(NStream& stream);
-  // Applies a stored state in any document form, whatever its root's name.
-  // False, with a message box, for bytes no form parses and any failure
-  // before the state is applied; the plug-in then keeps its whole state.
+  // While blocks arrive, the host's changes still waiting for the next block
+  // stay waiting: the document holds them beside the plug-in's settings, and
+  // so does it later, by host index (NaN where none), the values an adapter
+  // has not handed on yet.
+  bool SaveState(NStream& stream, const std::vector<double>& later = {});
+  // Applies a stored state in any document form, whatever its root's name,
+  // then the host values a save found waiting. False, with a message box,
+  // for bytes no form parses and any failure before the state is applied;
+  // the plug-in then keeps its whole state.
   bool LoadState(const NBuffer& buffer);
   // The letters and digits of the plug-in's name, then "settings".
   NString GetStateRootName() const;
@@ -239,6 +244,10 @@ private:
   void SettleHostValues(bool force) noexcept;
   // The plug-in reports a value of its own, which replaces the host's.
   void ForgetHostValue(int32_t index, double value) noexcept;
+  // By host index, the value the processor is still to take (NaN where
+  // none): a change in the plug-in's queue, then the host's waiting value,
+  // then later's.
+  std::vector<double> WaitingHostValues(NAudioPlugin& plugin, const std::vector<double>& later);
 
   std::unique_ptr<HostValue[]> mHostValues;
   int32_t mHostValueCount = 0;

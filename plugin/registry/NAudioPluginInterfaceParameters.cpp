@@ -108,3 +108,15 @@ void NAudioPluginInterface::ForgetHostValue(int32_t index, double value) noexcep
   host.waiting.store(kNone);
   host.known.store(value);
 }
+
+std::vector<double> NAudioPluginInterface::WaitingHostValues(NAudioPlugin& plugin,
+                                                             const std::vector<double>& later) {
+  std::vector<double> values(static_cast<size_t>(mHostValueCount), kNone);
+  plugin.CopyWaitingHostChanges(values);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double waiting = mHostValues[i].waiting.load();
+    if (!std::isnan(waiting)) values[i] = waiting;
+    if (i < later.size() && !std::isnan(later[i])) values[i] = later[i];
+  }
+  return values;
+}
