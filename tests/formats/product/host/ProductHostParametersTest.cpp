@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -20,7 +21,9 @@
 #include "ProductHostSupport.h"
 #include "ProductVst2Support.h"
 #include "ProductVst3Support.h"
+#include "WaitUntil.h"
 #include "multiparams/NMultiParameter.h"
+#include "plugin/HookedLock.h"
 #include "plugin/registry/NHostParameterRead.h"
 
 namespace {
@@ -534,6 +537,111 @@ void ExpectHeldEverywhere(LoadingHost& host, int32_t index, float value) {
   EXPECT_EQ(held.applied, value);
   EXPECT_EQ(host.readBack(), value);
   EXPECT_EQ(host.readFromFresh(host.save()), value);
+}
+
+// One block of kDryTestBlock samples of the test signal from sample at:
+// true when it came out as it went in, which a block that passed dry does
+// (the processed signal is delayed by the latency).
+constexpr int32_t kDryTestBlock = 32;
+
+bool Vst2BlockPassedDry(Vst2Product& two, int64_t at) {
+  float in[2][kDryTestBlock], out[2][kDryTestBlock];
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < kDryTestBlock; ++i)
+      in[c][i] = Signal(c, at + i);
+  float* inputs[2] = {in[0], in[1]};
+  float* outputs[2] = {out[0], out[1]};
+  two.effect->processReplacing(two.effect, inputs, outputs, kDryTestBlock);
+  return std::equal(in[0], in[0] + kDryTestBlock, out[0]);
+}
+
+bool Vst3BlockPassedDry(Product& three, Block& block, int64_t at) {
+  for (size_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < kDryTestBlock; ++i)
+      block.in[c][static_cast<size_t>(i)] = Signal(static_cast<int32_t>(c), at + i);
+  three.processor->process(&block.data);
+  return block.in[0] == block.out[0];
+}
+
+// The blocks of one instance on an audio thread of their own while they
+// live, counting those that passed dry.
+class BlocksBeside {
+public:
+  explicit BlocksBeside(std::function<bool(int64_t)> block)
+      : mThread([this, block] {
+          for (int64_t at = 0; mRunning.load(); at += kDryTestBlock) {
+            if (block(at)) dry.fetch_add(1);
+            count.fetch_add(1);
+          }
+        }) {}
+  ~BlocksBeside() { Stop(); }
+  BlocksBeside(const BlocksBeside&) = delete;
+  BlocksBeside& operator=(const BlocksBeside&) = delete;
+
+  void WaitFor(int64_t blocks) {
+    const int64_t from = count.load();
+    WaitUntil([&] { return count.load() >= from + blocks; });
+  }
+  void Stop() {
+    mRunning = false;
+    if (mThread.joinable()) mThread.join();
+  }
+
+  std::atomic<int64_t> count{0};
+  std::atomic<int64_t> dry{0};
+
+private:
+  std::atomic<bool> mRunning{true};
+  std::thread mThread;
+};
+
+// A change of "Output 1" from the host's thread, then a save, over and over
+// while the audio thread plays blocks of 32 samples; a save that took the
+// plug-in's locks exclusively would hold them until two blocks met them. No
+// block passes dry, and the last save holds the last change. VST2's reads
+// back as the host set it and reaches the processing with the blocks; the
+// VST3 processor follows the host's change points, which carry none.
+TEST_F(ProductHostParameters, ChangesThenSavesBesideTheBlocksPassNoBlockDry) {
+  constexpr int32_t kLevel = 1;
+  constexpr int32_t kSaves = 8;
+  for (const bool vst2 : {true, false}) {
+    SCOPED_TRACE(vst2 ? "VST2" : "VST3");
+    HookedLock processing, parameter;
+    Vst2Product two;
+    Product three;
+    NAudioPlugin& plugin = vst2 ? two.Plugin() : *three.plugin;
+    plugin.UseLocks(processing, parameter);
+    if (vst2)
+      two.Start(static_cast<float>(kRate), kDryTestBlock);
+    else
+      ASSERT_TRUE(three.Start(kRate, kDryTestBlock));
+    LoadingHost host = vst2 ? Vst2LoadingHost(two, kLevel) : Vst3LoadingHost(three, kLevel);
+    Block vst3Block(kDryTestBlock);
+    BlocksBeside blocks([&](int64_t at) {
+      return vst2 ? Vst2BlockPassedDry(two, at) : Vst3BlockPassedDry(three, vst3Block, at);
+    });
+    processing.blocks = parameter.blocks = &blocks.count;
+    blocks.WaitFor(50);
+    processing.watched = parameter.watched = std::this_thread::get_id();
+    float value = 0;
+    std::vector<uint8_t> state;
+    for (int32_t k = 0; k < kSaves; ++k) {
+      value = k % 2 == 0 ? 0.75f : 0.25f;
+      host.change(value);
+      if (vst2) {
+        EXPECT_EQ(host.readBack(), value);
+      }
+      state = host.save();
+    }
+    processing.watched = parameter.watched = std::thread::id();
+    blocks.WaitFor(4);
+    blocks.Stop();
+    EXPECT_EQ(blocks.dry.load(), 0);
+    EXPECT_EQ(host.readFromFresh(state), value);
+    if (vst2) {
+      EXPECT_EQ(HeldValuesOf(plugin, kLevel).applied, value);
+    }
+  }
 }
 
 // A change the host made from its own thread while blocks arrive, still
