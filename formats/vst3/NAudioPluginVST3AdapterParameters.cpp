@@ -8,7 +8,6 @@
 
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
-#include "core/threads/NTriedLock.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "formats/vst3/NVST3MidiBytes.h"
 #include "formats/vst3/NVST3Text.h"
@@ -39,16 +38,13 @@ struct ParameterText {
   int32_t items = 0;
 };
 
+// A busy lock answers the parts last read.
 ParameterText ReadParameterText(NAudioPlugin& plugin, int32_t index) {
   ParameterText text;
-  // Each part under its own attempt: a busy lock leaves that part empty.
-  {
-    const NTriedLock parameters(plugin.GetParameterLock());
-    if (parameters.Held() && index < plugin.GetHostParameterCount())
-      text.name = plugin.GetParameterName(index, true);
-  }
-  NReadHostParameter(&plugin, index,
-                     [&](NParameterBase& parameter) { text.items = parameter.GetStepCount(); });
+  NAudioPluginInterface* host = plugin.GetInterface();
+  if (!host) return text;
+  text.name = host->ReadHostText(index, NAudioPluginInterface::HostText::kFullName);
+  text.items = host->ReadHostStepCount(index);
   return text;
 }
 
@@ -232,9 +228,7 @@ vst3::tresult NAudioPluginVST3Adapter::getParamStringByValue(ParamID id,
         else if (id >= kControllerBase || id == kProgramChangeId)
           text = NString::FromDouble(valueNormalized, 4);
         else
-          NReadHostParameter(GetPlugin(), id, [&](NParameterBase& parameter) {
-            text = parameter.GetDisplayText(std::clamp(valueNormalized, 0.0, 1.0));
-          });
+          text = ReadHostText(id, HostText::kTextAt, valueNormalized);
         CopyTextToField(string, text);
         return kResultOk;
       },

@@ -21,12 +21,14 @@ constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 void NAudioPluginInterface::ReserveHostValues(int32_t count) {
   mHostValues = std::make_unique<HostValue[]>(static_cast<size_t>(std::max(count, 0)));
+  mHostTexts = std::make_unique<HostTexts[]>(static_cast<size_t>(std::max(count, 0)));
   mHostValueCount = std::max(count, 0);
   NAudioPlugin* plugin = mPlugin.load();
   for (int32_t i = 0; plugin && i < mHostValueCount; ++i) {
     double value = 0;
     if (ReadParameterValue(*plugin, i, value))
       mHostValues[static_cast<size_t>(i)].known.store(value);
+    ReadAllHostTexts(i);
   }
 }
 

@@ -322,6 +322,9 @@ TEST_F(Vst3ParametersTest, ReadsGiveWayToABusyParameterLock) {
   TestEffectPlugin& plugin = *instance.plugin;
   const auto mode = static_cast<ParamID>(IndexOf(plugin, plugin.mode));
   String128 text{};
+  ASSERT_EQ(instance.controller->getParamStringByValue(mode, 0.25, text), kResultOk);
+  const std::string before = Utf8(text);
+  ASSERT_NE(before, "");
   std::atomic<bool> held{false};
   std::atomic<bool> done{false};
   std::thread holder([&] {
@@ -333,10 +336,11 @@ TEST_F(Vst3ParametersTest, ReadsGiveWayToABusyParameterLock) {
   });
   while (!held)
     std::this_thread::yield();
-  // The value last known, no text.
+  // The value last known, the text last read.
   EXPECT_EQ(instance.controller->getParamNormalized(mode), plugin.mode.GetNormalized());
+  text[0] = 0;
   EXPECT_EQ(instance.controller->getParamStringByValue(mode, 0.25, text), kResultOk);
-  EXPECT_EQ(Utf8(text), "");
+  EXPECT_EQ(Utf8(text), before);
   double value = -1;
   EXPECT_EQ(instance.controller->getParamValueByString(mode, u"Bright", &value), kResultOk);
   EXPECT_EQ(value, 0.0);

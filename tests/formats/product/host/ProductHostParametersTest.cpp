@@ -184,6 +184,65 @@ TEST_F(ProductHostParameters, AHostReadsBackWhatItSetBesideTheAudioThread) {
   audio.join();
 }
 
+// A host reads the texts of every parameter from its own thread, many
+// thousand times, while each block of its audio thread applies a change of
+// "Output 1" (VST2: set on that thread before the block; VST3: a change
+// point the block carries): every name and text of a value is the one read
+// with no blocks running, and no display of the value is empty. Now and then
+// the VST3 titles are renewed, and the host reads them from inside the
+// plug-in's call that tells it so.
+TEST_F(ProductHostParameters, TextsReadBesideBlocksThatApplyChangesAreNeverEmpty) {
+  constexpr int32_t kBlock = 64;
+  constexpr int32_t kLevel = 1;
+  const int32_t reads = kSanitized ? 4000 : 40000;
+  Vst2Product two;
+  two.Start(static_cast<float>(kRate), kBlock);
+  Product three;
+  ASSERT_TRUE(three.Start(kRate, kBlock));
+  std::vector<std::string> names, texts, titles;
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    names.push_back(Vst2Text(two, effGetParamName, i));
+    texts.push_back(Vst3Text(three, i, 0.5));
+    titles.push_back(Vst3Title(three, i));
+    ASSERT_FALSE(names.back().empty());
+    ASSERT_FALSE(texts.back().empty());
+  }
+  int32_t wrong = 0;
+  RecordingHandler handler;
+  handler.onRestart = [&](int32_t flags) {
+    if ((flags & kParamTitlesChanged) == 0) return;
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i)
+      wrong += Vst3Title(three, i) != titles[static_cast<size_t>(i)];
+  };
+  three.controller->setComponentHandler(&handler);
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> blocks{0};
+  std::thread audio([&] {
+    FakeChanges changes[2];
+    changes[0].Add(kLevel, {{0, 0.25}});
+    changes[1].Add(kLevel, {{0, 0.75}});
+    for (size_t k = 0; !done.load(); ++k) {
+      two.effect->setParameter(two.effect, kLevel, k % 2 == 0 ? 0.25f : 0.75f);
+      two.Render(kBlock, {kBlock});
+      three.Render(kBlock, {kBlock}, 0, &changes[k % 2]);
+      ++blocks;
+    }
+  });
+  for (int32_t r = 0; r < reads || blocks.load() < 100; ++r) {
+    const auto i = static_cast<size_t>(r % kPublicMultiParameters);
+    const auto index = static_cast<int32_t>(i);
+    wrong += Vst2Text(two, effGetParamName, index) != names[i];
+    wrong += Vst2Text(two, effGetParamDisplay, index).empty();
+    wrong += Vst3Text(three, index, 0.5) != texts[i];
+    if (r % 400 == 0) three.adapter->UpdateParameterNames();
+  }
+  done.store(true);
+  audio.join();
+  three.controller->setComponentHandler(nullptr);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_FALSE(handler.Of('r').empty());
+}
+
 // One thread that runs the work a test hands it, in turn, as a host's audio
 // thread runs blocks: a thread of its own, apart from the one that set the
 // instance up, whose thread-local caches it does not share.
