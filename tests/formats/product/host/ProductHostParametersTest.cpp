@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BlocksBeside.h"
 #include "FakeClock.h"
 #include "ProductHostSupport.h"
 #include "ProductVst2Support.h"
 #include "ProductVst3Support.h"
-#include "WaitUntil.h"
 #include "multiparams/NMultiParameter.h"
 #include "plugin/HookedLock.h"
 #include "plugin/registry/NHostParameterRead.h"
@@ -598,61 +598,25 @@ void ExpectHeldEverywhere(LoadingHost& host, int32_t index, float value) {
   EXPECT_EQ(host.readFromFresh(host.save()), value);
 }
 
-// One block of kDryTestBlock samples of the test signal from sample at:
-// true when it came out as it went in, which a block that passed dry does
-// (the processed signal is delayed by the latency).
-constexpr int32_t kDryTestBlock = 32;
-
+// One block of the test signal from sample at; true when it passed dry.
 bool Vst2BlockPassedDry(Vst2Product& two, int64_t at) {
-  float in[2][kDryTestBlock], out[2][kDryTestBlock];
+  float in[2][kBesideBlock], out[2][kBesideBlock];
   for (int32_t c = 0; c < 2; ++c)
-    for (int32_t i = 0; i < kDryTestBlock; ++i)
+    for (int32_t i = 0; i < kBesideBlock; ++i)
       in[c][i] = Signal(c, at + i);
   float* inputs[2] = {in[0], in[1]};
   float* outputs[2] = {out[0], out[1]};
-  two.effect->processReplacing(two.effect, inputs, outputs, kDryTestBlock);
-  return std::equal(in[0], in[0] + kDryTestBlock, out[0]);
+  two.effect->processReplacing(two.effect, inputs, outputs, kBesideBlock);
+  return std::equal(in[0], in[0] + kBesideBlock, out[0]);
 }
 
 bool Vst3BlockPassedDry(Product& three, Block& block, int64_t at) {
   for (size_t c = 0; c < 2; ++c)
-    for (int32_t i = 0; i < kDryTestBlock; ++i)
+    for (int32_t i = 0; i < kBesideBlock; ++i)
       block.in[c][static_cast<size_t>(i)] = Signal(static_cast<int32_t>(c), at + i);
   three.processor->process(&block.data);
   return block.in[0] == block.out[0];
 }
-
-// The blocks of one instance on an audio thread of their own while they
-// live, counting those that passed dry.
-class BlocksBeside {
-public:
-  explicit BlocksBeside(std::function<bool(int64_t)> block)
-      : mThread([this, block] {
-          for (int64_t at = 0; mRunning.load(); at += kDryTestBlock) {
-            if (block(at)) dry.fetch_add(1);
-            count.fetch_add(1);
-          }
-        }) {}
-  ~BlocksBeside() { Stop(); }
-  BlocksBeside(const BlocksBeside&) = delete;
-  BlocksBeside& operator=(const BlocksBeside&) = delete;
-
-  void WaitFor(int64_t blocks) {
-    const int64_t from = count.load();
-    WaitUntil([&] { return count.load() >= from + blocks; });
-  }
-  void Stop() {
-    mRunning = false;
-    if (mThread.joinable()) mThread.join();
-  }
-
-  std::atomic<int64_t> count{0};
-  std::atomic<int64_t> dry{0};
-
-private:
-  std::atomic<bool> mRunning{true};
-  std::thread mThread;
-};
 
 // A change of "Output 1" from the host's thread, then a save, over and over
 // while the audio thread plays blocks of 32 samples; a save that took the
@@ -671,11 +635,11 @@ TEST_F(ProductHostParameters, ChangesThenSavesBesideTheBlocksPassNoBlockDry) {
     NAudioPlugin& plugin = vst2 ? two.Plugin() : *three.plugin;
     plugin.UseLocks(processing, parameter);
     if (vst2)
-      two.Start(static_cast<float>(kRate), kDryTestBlock);
+      two.Start(static_cast<float>(kRate), kBesideBlock);
     else
-      ASSERT_TRUE(three.Start(kRate, kDryTestBlock));
+      ASSERT_TRUE(three.Start(kRate, kBesideBlock));
     LoadingHost host = vst2 ? Vst2LoadingHost(two, kLevel) : Vst3LoadingHost(three, kLevel);
-    Block vst3Block(kDryTestBlock);
+    Block vst3Block(kBesideBlock);
     BlocksBeside blocks([&](int64_t at) {
       return vst2 ? Vst2BlockPassedDry(two, at) : Vst3BlockPassedDry(three, vst3Block, at);
     });
