@@ -21,12 +21,12 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/ui/NGuiTimer.h"
 #include "core/containers/NArray.h"
-#include "core/events/NEvent.h"
 #include "core/threads/NCriticalSection.h"
+#include "core/events/NEvent.h"
 #include "core/threads/NThreadContract.h"
 #include "params/parameters/NParameterBase.h"
-#include "platform/ui/NGuiTimer.h"
 #include "plugin/channels/NBlockBuffer.h"
 #include "plugin/midi/NTransportInfo.h"
 #include "text/strings/NString.h"
@@ -225,9 +225,9 @@ public:
   // failure, shown in a message box, which leaves the stream at its size
   // before the call (the adapter then tells the host rather than pass a part).
   // While blocks arrive, the host's changes still waiting for the next block
-  // stay waiting: the document holds them beside the plug-in's settings, and
-  // so does it later, by host index (NaN where none), the values an adapter
-  // has not handed on yet.
+  // stay waiting: the document holds them beside the plug-in's settings;
+  // later, by host index (NaN where none), are values an adapter has not
+  // handed on yet, saved the same way.
   bool SaveState(NStream& stream, const std::vector<double>& later = {});
   // Applies a stored state in any document form, whatever its root's name,
   // then the host values a save found waiting. False, with a message box,
@@ -266,8 +266,8 @@ private:
   // The plug-in reports a value of its own, which replaces the host's.
   void ForgetHostValue(int32_t index, double value) noexcept;
   // By host index, the value the processor is still to take (NaN where
-  // none): a change in the plug-in's queue, then the host's waiting value,
-  // then later's.
+  // none): the plug-in's (a ramp's last point, a queued change), then the
+  // host's waiting value, then later's.
   std::vector<double> WaitingHostValues(NAudioPlugin& plugin, const std::vector<double>& later);
 
   // The texts and steps of one host parameter as last read.
