@@ -211,8 +211,10 @@ TEST_F(ProductHostParameters, TextsReadBesideBlocksThatApplyChangesAreNeverEmpty
   RecordingHandler handler;
   handler.onRestart = [&](int32_t flags) {
     if ((flags & kParamTitlesChanged) == 0) return;
-    for (int32_t i = 0; i < kPublicMultiParameters; ++i)
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
       wrong += Vst3Title(three, i) != titles[static_cast<size_t>(i)];
+      wrong += Vst3Text(three, i, 0.5) != texts[static_cast<size_t>(i)];
+    }
   };
   three.controller->setComponentHandler(&handler);
   std::atomic<bool> done{false};
