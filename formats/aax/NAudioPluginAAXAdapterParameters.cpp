@@ -40,17 +40,13 @@ std::string ToHostText(const NString& text) {
 }
 
 // Runs read on the parameter at index when the parameter lock can be had
-// without waiting and the index is one of the host's parameters (and, with
-// needRecord, one of the records); false otherwise.
+// without waiting and the index is one of the host's parameters and one of
+// the records; false otherwise.
 template <class Read>
-bool GuardedRead(NAudioPlugin* plugin, int64_t index, bool needRecord, Read&& read) {
+bool GuardedRead(NAudioPlugin* plugin, int64_t index, Read&& read) {
   if (!plugin || index < 0) return false;
   const NTriedLock parameters(plugin->GetParameterLock());
   if (!parameters.Held() || index >= plugin->GetHostParameterCount()) return false;
-  if (!needRecord) {
-    read(static_cast<NParameterBase*>(nullptr));
-    return true;
-  }
   const NTriedLock registry(plugin->GetRegistryLock());
   if (!registry.Held() || index >= plugin->GetParameterCount()) return false;
   NParameterBase* parameter = plugin->GetParameterRecord(static_cast<int32_t>(index)).parameter;
@@ -59,17 +55,15 @@ bool GuardedRead(NAudioPlugin* plugin, int64_t index, bool needRecord, Read&& re
   return true;
 }
 
+// A busy lock answers the name last read.
 NString ReadName(NAudioPlugin* plugin, int64_t index) {
-  NString name;
-  GuardedRead(plugin, index, false, [&](NParameterBase*) {
-    name = plugin->GetParameterName(static_cast<int32_t>(index), true);
-  });
-  return name;
+  NAudioPluginInterface* host = plugin ? plugin->GetInterface() : nullptr;
+  return host ? host->ReadHostText(index, NAudioPluginInterface::HostText::kFullName) : NString();
 }
 
 double ReadValue(NAudioPlugin* plugin, int64_t index) {
   double value = 0;
-  GuardedRead(plugin, index, true,
+  GuardedRead(plugin, index,
               [&](NParameterBase* parameter) { value = parameter->GetNormalized(); });
   return std::isfinite(value) ? value : 0.0;
 }
@@ -106,8 +100,7 @@ void NAudioPluginAAXAdapter::DeclareParameters() {
     auto parameter =
         std::make_unique<Parameter>(IdOf(i), ToHostText(name), Parameter::Type::Float,
                                     ReadValue(plugin, i), Parameter::Display::ThreeDecimals);
-    int32_t items = 0;
-    GuardedRead(plugin, i, true, [&](NParameterBase* record) { items = record->GetStepCount(); });
+    const int32_t items = ReadHostStepCount(i);
     if (items > 0) {
       parameter->SetNumberOfSteps(items);
       parameter->SetDiscrete(true);
@@ -150,10 +143,7 @@ aax::Result NAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, 
       *text = value != 0 ? (limit >= 8 ? "Bypassed" : "Byp") : "Off";
       return aax::kSuccess;
     }
-    NString shown;
-    GuardedRead(GetPlugin(), IndexOf(id), true, [&](NParameterBase* parameter) {
-      shown = parameter->GetDisplayText(Limited(value));
-    });
+    const NString shown = ReadHostText(IndexOf(id), HostText::kTextAt, Limited(value));
     *text = ToHostText(shown.Mid(0, std::max(limit, 0)));
     return aax::kSuccess;
   });

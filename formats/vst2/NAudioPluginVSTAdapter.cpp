@@ -9,7 +9,6 @@
 #include "core/containers/NException.h"
 #include "core/module/NSystemMessageBox.h"
 #include "core/threads/NEntryGuard.h"
-#include "core/threads/NTriedLock.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/channels/NPluginProcessState.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -253,46 +252,21 @@ void NAudioPluginVSTAdapter::setParameter(int32_t index, float value) {
   SetHostParameter(index, value);
 }
 
-// The record of a host index under a held try-lock, or null.
-NParameterBase* NAudioPluginVSTAdapter::HostParameter(NAudioPlugin& plugin, int32_t index) {
-  if (index < 0 || index >= plugin.GetHostParameterCount() || index >= plugin.GetParameterCount())
-    return nullptr;
-  return plugin.GetParameterRecord(index).parameter;
-}
-
 float NAudioPluginVSTAdapter::getParameter(int32_t index) {
   return static_cast<float>(GetHostParameter(index));
 }
 
-template <class Read>
-void NAudioPluginVSTAdapter::ReadParameterText(int32_t index, char* out, int32_t bound, Read read) {
-  out[0] = 0;
-  NAudioPlugin* plugin = GetPlugin();
-  if (!plugin) return;
-  NString text;
-  {
-    const NTriedLock lock(plugin->GetParameterLock());
-    if (!lock.Held()) return;
-    if (NParameterBase* parameter = HostParameter(*plugin, index)) text = read(*plugin, *parameter);
-  }
-  CopyText(text, out, bound);
-}
-
 void NAudioPluginVSTAdapter::getParameterName(int32_t index, char* text) {
-  ReadParameterText(index, text, kParameterNameBound, [&](NAudioPlugin& plugin, NParameterBase&) {
-    return NString::Abbreviate(plugin.GetParameterName(index, false), kParameterNameBound - 1);
-  });
+  CopyText(NString::Abbreviate(ReadHostText(index, HostText::kName), kParameterNameBound - 1), text,
+           kParameterNameBound);
 }
 
 void NAudioPluginVSTAdapter::getParameterDisplay(int32_t index, char* text) {
-  ReadParameterText(
-      index, text, kParameterDisplayBound,
-      [](NAudioPlugin&, NParameterBase& parameter) { return parameter.GetValueText(); });
+  CopyText(ReadHostText(index, HostText::kValueText), text, kParameterDisplayBound);
 }
 
 void NAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* label) {
-  ReadParameterText(index, label, kParameterLabelBound,
-                    [](NAudioPlugin&, NParameterBase& parameter) { return parameter.GetLabel(); });
+  CopyText(ReadHostText(index, HostText::kLabel), label, kParameterLabelBound);
 }
 
 // -- State -----------------------------------------------------------------------

@@ -152,12 +152,6 @@ private:
   static void BuildPinNames(std::vector<NString>& pins, const NAudioPlugin& plugin, bool inputs,
                             int32_t channels);
   void FillPinProperties(const NString& name, VstPinProperties& properties) const;
-  // The parameter of a host index, or null.
-  static NParameterBase* HostParameter(NAudioPlugin& plugin, int32_t index);
-  // read's text of the parameter into out under a try of the parameter
-  // lock; empty while it is busy or for an index out of range.
-  template <class Read>
-  void ReadParameterText(int32_t index, char* out, int32_t bound, Read read);
   void ReserveMIDIQueues();
   // Offline when the host renders offline and detection is on.
   bool IsHostOffline();

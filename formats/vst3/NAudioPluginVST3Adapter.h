@@ -181,6 +181,8 @@ private:
   // Handed to the plug-in, for a save to hold what the host reads back.
   // Main thread.
   void ApplyPendingValues();
+  // The values waiting for that block, by id; NaN where none.
+  std::vector<double> PendingValueList() const;
   // Those set before block number `before` began end with it, all of them
   // with a loaded state (kAllPendingValues). Any thread; never waits or
   // allocates.

@@ -318,10 +318,14 @@ vst3::tresult NAudioPluginVST3Adapter::getState(vst3::IBStream* state) {
   return NGuardedCall(
       "NAudioPluginVST3Adapter::getState",
       [&] {
-        ApplyPendingValues();
+        // While blocks arrive the processor follows the host's change points:
+        // a controller value not handed on yet is only saved.
+        NAudioPlugin* plugin = GetPlugin();
+        if (plugin && !plugin->AreBlocksArriving()) ApplyPendingValues();
         NMemoryStream saved;
         // A failed save writes nothing: the host keeps no partial state.
-        if (!SaveState(saved) || saved.GetSize() > INT32_MAX) return kResultFalse;
+        if (!SaveState(saved, PendingValueList()) || saved.GetSize() > INT32_MAX)
+          return kResultFalse;
         return state->write(saved.GetData(), static_cast<int32_t>(saved.GetSize()), nullptr);
       },
       [](NException&) { return kResultFalse; }, kResultFalse);

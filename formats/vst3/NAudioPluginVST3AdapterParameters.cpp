@@ -9,7 +9,6 @@
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NHostCallScope.h"
 #include "core/threads/NScopedLock.h"
-#include "core/threads/NTriedLock.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "formats/vst3/NVST3MidiBytes.h"
 #include "formats/vst3/NVST3Text.h"
@@ -40,16 +39,13 @@ struct ParameterText {
   int32_t items = 0;
 };
 
+// A busy lock answers the parts last read.
 ParameterText ReadParameterText(NAudioPlugin& plugin, int32_t index) {
   ParameterText text;
-  // Each part under its own attempt: a busy lock leaves that part empty.
-  {
-    const NTriedLock parameters(plugin.GetParameterLock());
-    if (parameters.Held() && index < plugin.GetHostParameterCount())
-      text.name = plugin.GetParameterName(index, true);
-  }
-  NReadHostParameter(&plugin, index,
-                     [&](NParameterBase& parameter) { text.items = parameter.GetStepCount(); });
+  NAudioPluginInterface* host = plugin.GetInterface();
+  if (!host) return text;
+  text.name = host->ReadHostText(index, NAudioPluginInterface::HostText::kFullName);
+  text.items = host->ReadHostStepCount(index);
   return text;
 }
 
@@ -184,6 +180,13 @@ void NAudioPluginVST3Adapter::ApplyPendingValues() {
   }
 }
 
+std::vector<double> NAudioPluginVST3Adapter::PendingValueList() const {
+  std::vector<double> values(static_cast<size_t>(mPendingValueCount));
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = mPendingValues[i].value.load();
+  return values;
+}
+
 // A value set while the block ran stays for the host to read back; a newer
 // value set meanwhile is never dropped for the old one.
 void NAudioPluginVST3Adapter::DropPendingValues(uint64_t before) noexcept {
@@ -226,9 +229,7 @@ vst3::tresult NAudioPluginVST3Adapter::getParamStringByValue(ParamID id,
         else if (id >= kControllerBase || id == kProgramChangeId)
           text = NString::FromDouble(valueNormalized, 4);
         else
-          NReadHostParameter(GetPlugin(), id, [&](NParameterBase& parameter) {
-            text = parameter.GetDisplayText(std::clamp(valueNormalized, 0.0, 1.0));
-          });
+          text = ReadHostText(id, HostText::kTextAt, valueNormalized);
         CopyTextToField(string, text);
         return kResultOk;
       },

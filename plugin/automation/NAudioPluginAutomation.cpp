@@ -144,6 +144,7 @@ void NAudioPluginBase::ApplyQueuedChanges() noexcept {
 void NAudioPluginBase::ApplyWaitingChanges() noexcept {
   // Most saves find nothing waiting and leave the blocks alone.
   if (mChangeQueue.Count() == 0 && !mEndOfBlockPending.load()) return;
+  if (AreBlocksArriving()) return;
   NGuardedCall(
       "NAudioPluginBase::ApplyWaitingChanges",
       [&] {
@@ -163,6 +164,22 @@ void NAudioPluginBase::ApplyWaitingChanges() noexcept {
         mBlocksHeldBy.store(std::thread::id{});
       },
       [](NException&) {});
+}
+
+void NAudioPluginBase::CopyWaitingHostChanges(std::vector<double>& values) {
+  std::vector<QueuedChange> waiting;
+  // Only a build or clear of the registry holds it exclusively.
+  const NScopedLock registry(GetRegistryLock(), true, false);
+  const auto ramps = std::min(values.size(), static_cast<size_t>(GetParameterCount()));
+  for (size_t i = 0; i < ramps; ++i) {
+    const double target = mRecords[i].rampTarget.load(std::memory_order_relaxed);
+    if (!std::isnan(target)) values[i] = target;
+  }
+  mChangeQueue.CopyPending(waiting);
+  for (const QueuedChange& change : waiting)
+    if (change.kind == NParameterChangeQueue::Kind::Host && change.index >= 0 &&
+        static_cast<size_t>(change.index) < values.size())
+      values[static_cast<size_t>(change.index)] = change.value;
 }
 
 void NAudioPluginBase::SetAsideWaitingChanges() noexcept {

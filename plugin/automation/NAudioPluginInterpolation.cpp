@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NLockable.h"
@@ -21,6 +22,7 @@ constexpr int32_t kQueuedChangesPerParameter = 4;
 constexpr int32_t kMinQueuedChanges = 256;
 // A change smaller than this is already reached.
 constexpr double kReachedTolerance = 1e-8;
+constexpr double kNoRampTarget = std::numeric_limits<double>::quiet_NaN();
 
 // p x factor + offset, kept below the end-of-block marker.
 int32_t ToProcessingSamples(int32_t position, int32_t factor, int32_t offset) {
@@ -41,6 +43,11 @@ inline void NAudioPluginBase::CompleteRamp(NParameterRamp* ramp) {
   RetireRamp(ramp);
 }
 
+inline void NAudioPluginBase::SetRampTarget(int32_t index, double value) {
+  if (index >= 0 && index < GetParameterCount())
+    mRecords[static_cast<size_t>(index)].rampTarget.store(value, std::memory_order_relaxed);
+}
+
 inline NParameterRamp* NAudioPluginBase::RampInPlay(int32_t index) const {
   if (index >= 0 && static_cast<size_t>(index) < mRampOfIndex.size())
     return mRampOfIndex[static_cast<size_t>(index)];
@@ -50,6 +57,7 @@ inline NParameterRamp* NAudioPluginBase::RampInPlay(int32_t index) const {
 inline void NAudioPluginBase::RetireRamp(NParameterRamp* ramp) {
   const auto index = static_cast<size_t>(ramp->parameterIndex);
   if (index < mRampOfIndex.size() && mRampOfIndex[index] == ramp) mRampOfIndex[index] = nullptr;
+  SetRampTarget(ramp->parameterIndex, kNoRampTarget);
   mRamps.Unlink(ramp);
   mSpareRamps.PushFront(ramp);
 }
@@ -139,9 +147,11 @@ void NAudioPluginBase::InterpolationFinish() noexcept {
 bool NAudioPluginBase::ReleaseRamps() {
   NLockable& lock = GetParameterLock();
   if (!lock.Acquire(!IsAudioThread(), true, false)) return false;
-  for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
+  for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next) {
     if (static_cast<size_t>(ramp->parameterIndex) < mRampOfIndex.size())
       mRampOfIndex[static_cast<size_t>(ramp->parameterIndex)] = nullptr;
+    SetRampTarget(ramp->parameterIndex, kNoRampTarget);
+  }
   mSpareRamps.AppendAll(mRamps);
   mEndOfBlockPending = false;
   lock.Release(true);
@@ -185,6 +195,7 @@ void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
                                          OversamplingOffsetOfEvents());
         if (NParameterRamp* ramp = RampInPlay(index)) {
           ramp->AddPoint(position, value);
+          SetRampTarget(index, ramp->LastValue());
           return;
         }
         NParameterBase& parameter = *GetParameterRecord(index).parameter;
@@ -202,6 +213,7 @@ void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,
         mRamps.PushFront(ramp);
         if (static_cast<size_t>(index) < mRampOfIndex.size())
           mRampOfIndex[static_cast<size_t>(index)] = ramp;
+        SetRampTarget(index, ramp->LastValue());
       },
       [](NException&) {});
 }

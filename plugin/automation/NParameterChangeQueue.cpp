@@ -30,8 +30,8 @@ void NParameterChangeQueue::Reserve(int32_t capacity, int32_t parameters) {
   mAside.swap(aside);
   mCapacity = capacity;
   mCount.store(static_cast<int32_t>(mPending.size()), std::memory_order_relaxed);
-  Unlock();
   mDraining.swap(draining);
+  Unlock();
   // The old buffers are freed here, outside the guard.
 }
 
@@ -70,6 +70,23 @@ void NParameterChangeQueue::KeepLatest() noexcept {
   mPending.erase(mPending.begin(), kept);
 }
 
+void NParameterChangeQueue::CopyPending(std::vector<Change>& into) {
+  for (;;) {
+    Lock();
+    const bool draining = mDrainRunning.load(std::memory_order_acquire);
+    const size_t size = mPending.size() + (draining ? mDraining.size() : 0);
+    if (size <= into.capacity()) {
+      into.clear();
+      if (draining) into.assign(mDraining.begin(), mDraining.end());
+      into.insert(into.end(), mPending.begin(), mPending.end());
+      Unlock();
+      return;
+    }
+    Unlock();
+    into.reserve(size);
+  }
+}
+
 void NParameterChangeQueue::SetAside() noexcept {
   Lock();
   if (mAside.empty()) {
@@ -101,9 +118,10 @@ void NParameterChangeQueue::TakeBackSetAside() noexcept {
 
 bool NParameterChangeQueue::TakePending() noexcept {
   if (mGuard.test_and_set(std::memory_order_acquire)) return false;
-  mDraining.clear(); // what an interrupted drain left
+  mDraining.clear(); // what the last drain applied
   mPending.swap(mDraining);
   mCount.store(0, std::memory_order_relaxed);
+  mDrainRunning.store(true, std::memory_order_relaxed);
   Unlock();
   return true;
 }

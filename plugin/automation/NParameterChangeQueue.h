@@ -50,9 +50,10 @@ public:
   bool Drain(Apply&& apply) {
     if (Count() == 0) return true;
     if (!TakePending()) return false;
+    // The next drain empties the list, under the guard a copy reads it by.
+    const DrainEnd end{mDrainRunning};
     for (const Change& change : mDraining)
       apply(change);
-    mDraining.clear();
     return true;
   }
   // A state load's: the changes waiting now leave the queue (Drain no longer
@@ -62,12 +63,22 @@ public:
   void SetAside() noexcept;
   void DropSetAside() noexcept;
   void TakeBackSetAside() noexcept;
+  // A copy of the changes waiting, in order, into into, those of a drain
+  // still applying them first (any thread; the room is made outside the
+  // guard).
+  void CopyPending(std::vector<Change>& into);
   int32_t GetCapacity() const { return mCapacity; }
   // The changes waiting; a snapshot.
   int32_t Count() const { return mCount.load(std::memory_order_relaxed); }
 
 private:
   static constexpr int32_t kInitialCapacity = 64;
+
+  // Marks the drain's changes applied, also when an apply raised.
+  struct DrainEnd {
+    std::atomic<bool>& running;
+    ~DrainEnd() { running.store(false, std::memory_order_release); }
+  };
 
   bool TakePending() noexcept;
   void Lock() noexcept;
@@ -77,10 +88,13 @@ private:
   void KeepLatest() noexcept;
 
   std::atomic_flag mGuard = ATOMIC_FLAG_INIT;
-  std::vector<Change> mPending;  // under the guard
-  std::vector<Change> mDraining; // the drain's, outside the guard
-  std::vector<Change> mAside;    // a load's, under the guard
-  std::vector<uint32_t> mMarks;  // per index, the pass that saw it last
+  std::vector<Change> mPending; // under the guard
+  // The drain's: written only under the guard, read by the drain outside it
+  // and, while mDrainRunning, by a copy under it.
+  std::vector<Change> mDraining;
+  std::atomic<bool> mDrainRunning{false};
+  std::vector<Change> mAside;   // a load's, under the guard
+  std::vector<uint32_t> mMarks; // per index, the pass that saw it last
   uint32_t mPass = 0;
   int32_t mCapacity = 0;
   std::atomic<int32_t> mCount{0};

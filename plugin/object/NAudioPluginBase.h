@@ -82,6 +82,9 @@ public:
     // A change reported on the audio thread, which the next Idle sends to
     // the host and the undo history; NaN when none waits (latest wins).
     std::atomic<double> pendingReport{std::numeric_limits<double>::quiet_NaN()};
+    // The last point of the parameter's ramp in play, for a save beside the
+    // blocks to hold; NaN without a ramp. Written where ramps are.
+    std::atomic<double> rampTarget{std::numeric_limits<double>::quiet_NaN()};
 
     void OnEdit(NParameterEventData& data);
     // Gestures of the parameter's control: host gesture, notification, undo
@@ -341,10 +344,15 @@ public:
   // The changes still waiting for a block, in the queue or on a ramp to the
   // next block, applied now with every ramp at its last point (a save holds
   // what the host reads back): the registry, processing and parameter
-  // locks taken exclusively, as a state load takes them (a running block
-  // ends first, the next ones pass); nothing when none waits. Not on the
-  // audio thread.
+  // locks taken exclusively, as a state load takes them; nothing when none
+  // waits, and nothing while blocks arrive, which those locks would hold
+  // off (the next block applies them). Not on the audio thread.
   void ApplyWaitingChanges() noexcept;
+  // By host index, into values (NaN where none), where the host's changes
+  // still on their way to the processing go: the last points of ramps in
+  // play, then the changes waiting in the queue for the next block (later
+  // ones win). Holds the registry lock shared. Not on the audio thread.
+  void CopyWaitingHostChanges(std::vector<double>& values);
   // A state load's, with the registry, processing and parameter locks held
   // exclusively, around what it applies: the changes still waiting for a
   // block from before it do not outlive it (the load's set-up settles the
@@ -418,6 +426,8 @@ private:
   NParameterRamp* RampInPlay(int32_t index) const;
   // Takes the ramp out of play and keeps it spare.
   void RetireRamp(NParameterRamp* ramp);
+  // The record's copy of its ramp's last point, for saves (NaN: none).
+  void SetRampTarget(int32_t index, double value);
   bool IsUndoSuspended() const;
   // The new parameter step of an edit that joins no open step.
   std::unique_ptr<NUndoStep> MakeValueStep(int32_t index, double oldValue);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/ui/NGuiTimer.h"
@@ -198,15 +199,40 @@ public:
   // set. 0 outside the host's parameters. Any host thread.
   double GetHostParameter(int32_t index) noexcept;
 
+  // -- The host's texts of its parameters (NAudioPluginInterfaceTexts.cpp)
+  enum class HostText : uint8_t {
+    kName,      // the short name
+    kFullName,  // the name in full
+    kValueText, // the text of the present value
+    kLabel,     // the unit
+    kTextAt,    // the text of a value the host names
+    kCount,
+  };
+  // A text of host parameter index (position: the value of kTextAt, 0..1),
+  // read under the parameter's tried locks. While a set-up, a state load, a
+  // block's changes or the editor hold them, the text of that kind last read
+  // for index (all are read when the plug-in is attached), so that no text
+  // is empty for a lock. Empty outside the host's parameters. Never waits
+  // for the plug-in's locks, so the host may ask from inside a call of the
+  // plug-in to it. Any host thread.
+  NString ReadHostText(int64_t index, HostText kind, double position = 0) noexcept;
+  // The steps of host parameter index (0: continuous), read the same way.
+  int32_t ReadHostStepCount(int64_t index) noexcept;
+
   // The host's state chunk (NAudioPluginInterfaceState.cpp). Host thread for
   // state calls; the audio thread may run meanwhile.
   // Writes the state as compressed NBX at the stream's position; false after a
   // failure, shown in a message box, which leaves the stream at its size
   // before the call (the adapter then tells the host rather than pass a part).
-  bool SaveState(NStream& stream);
-  // Applies a stored state in any document form, whatever its root's name.
-  // False, with a message box, for bytes no form parses and any failure
-  // before the state is applied; the plug-in then keeps its whole state.
+  // While blocks arrive, the host's changes still waiting for the next block
+  // stay waiting: the document holds them beside the plug-in's settings;
+  // later, by host index (NaN where none), are values an adapter has not
+  // handed on yet, saved the same way.
+  bool SaveState(NStream& stream, const std::vector<double>& later = {});
+  // Applies a stored state in any document form, whatever its root's name,
+  // then the host values a save found waiting. False, with a message box,
+  // for bytes no form parses and any failure before the state is applied;
+  // the plug-in then keeps its whole state.
   bool LoadState(const NBuffer& buffer);
   // The letters and digits of the plug-in's name, then "settings".
   NString GetStateRootName() const;
@@ -239,8 +265,25 @@ private:
   void SettleHostValues(bool force) noexcept;
   // The plug-in reports a value of its own, which replaces the host's.
   void ForgetHostValue(int32_t index, double value) noexcept;
+  // By host index, the value the processor is still to take (NaN where
+  // none): the plug-in's (a ramp's last point, a queued change), then the
+  // host's waiting value, then later's.
+  std::vector<double> WaitingHostValues(NAudioPlugin& plugin, const std::vector<double>& later);
+
+  // The texts and steps of one host parameter as last read.
+  struct HostTexts {
+    NString texts[static_cast<size_t>(HostText::kCount)];
+    std::atomic<int32_t> steps{0};
+  };
+  // Reads every text of host parameter index, so that a read that meets
+  // busy locks later has one to answer.
+  void ReadAllHostTexts(int32_t index);
 
   std::unique_ptr<HostValue[]> mHostValues;
+  // As many as mHostValues; the texts under mHostTextLock, held for copies
+  // of them only.
+  std::unique_ptr<HostTexts[]> mHostTexts;
+  std::mutex mHostTextLock;
   int32_t mHostValueCount = 0;
   // Held around a host change and its mark, so that no settle falls between
   // the two.

@@ -21,12 +21,14 @@ constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 void NAudioPluginInterface::ReserveHostValues(int32_t count) {
   mHostValues = std::make_unique<HostValue[]>(static_cast<size_t>(std::max(count, 0)));
+  mHostTexts = std::make_unique<HostTexts[]>(static_cast<size_t>(std::max(count, 0)));
   mHostValueCount = std::max(count, 0);
   NAudioPlugin* plugin = mPlugin.load();
   for (int32_t i = 0; plugin && i < mHostValueCount; ++i) {
     double value = 0;
     if (ReadParameterValue(*plugin, i, value))
       mHostValues[static_cast<size_t>(i)].known.store(value);
+    ReadAllHostTexts(i);
   }
 }
 
@@ -107,4 +109,16 @@ void NAudioPluginInterface::ForgetHostValue(int32_t index, double value) noexcep
   HostValue& host = mHostValues[static_cast<size_t>(index)];
   host.waiting.store(kNone);
   host.known.store(value);
+}
+
+std::vector<double> NAudioPluginInterface::WaitingHostValues(NAudioPlugin& plugin,
+                                                             const std::vector<double>& later) {
+  std::vector<double> values(static_cast<size_t>(mHostValueCount), kNone);
+  plugin.CopyWaitingHostChanges(values);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double waiting = mHostValues[i].waiting.load();
+    if (!std::isnan(waiting)) values[i] = waiting;
+    if (i < later.size() && !std::isnan(later[i])) values[i] = later[i];
+  }
+  return values;
 }

@@ -1,7 +1,10 @@
 // The host's state chunk: the plug-in's settings as a compressed NBX
 // document, written and read through the plug-in's store driver.
 
+#include <cmath>
 #include <exception>
+#include <limits>
+#include <vector>
 
 #include "core/containers/NBuffer.h"
 #include "core/containers/NException.h"
@@ -44,6 +47,41 @@ NString ErrorText(const std::exception_ptr& error) {
   }
 }
 
+// The host values the processor is still to take, saved beside the
+// settings: one sub-item each, its host index and normalised value.
+constexpr char kWaitingValuesName[] = "WaitingHostValues";
+constexpr char kWaitingValueName[] = "Value";
+constexpr char kIndexKey[] = "Index";
+constexpr char kValueKey[] = "Normalized";
+
+void WriteWaitingValues(NXmlElement& root, const std::vector<double>& values) {
+  NXmlElement* list = nullptr;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (std::isnan(values[i])) continue;
+    if (!list) list = &root.AddSubItem(NString(kWaitingValuesName));
+    NXmlElement& item = list->AddSubItem(NString(kWaitingValueName));
+    item.SetAttribute(NXmlKey(kIndexKey), NVariant(static_cast<int32_t>(i)));
+    item.SetAttribute(NXmlKey(kValueKey), NVariant(values[i]));
+  }
+}
+
+// Index and value of each saved item, in order; items without either are
+// skipped.
+template <class Apply>
+void ReadWaitingValues(NXmlElement& root, Apply&& apply) {
+  NXmlElement* list = root.FindSubItem(NString(kWaitingValuesName));
+  if (!list) return;
+  NXmlSubItemIterator it;
+  for (it.Begin(*list, NString(kWaitingValueName)); it.Next();) {
+    const NStoreContext read{0, it.Current()};
+    int32_t index = -1;
+    double value = std::numeric_limits<double>::quiet_NaN();
+    read.StoreInt(kIndexKey, index, -1);
+    read.StoreDouble(kValueKey, value, value);
+    if (index >= 0 && std::isfinite(value)) apply(index, value);
+  }
+}
+
 // -1 for a stream that cannot tell its size; a failed save then cuts nothing.
 int64_t SizeOf(NStream& stream) {
   try {
@@ -67,18 +105,21 @@ NString NAudioPluginInterface::GetStateRootName() const {
   return root;
 }
 
-bool NAudioPluginInterface::SaveState(NStream& stream) {
+bool NAudioPluginInterface::SaveState(NStream& stream, const std::vector<double>& later) {
   static constexpr char kEntry[] = "NAudioPluginInterface::SaveState";
   NAudioPlugin* plugin = mPlugin.load();
   if (!plugin) return false;
   const int64_t size = SizeOf(stream);
-  // What the host reads back is what the state holds.
+  // What the host reads back is what the state holds: the changes waiting
+  // for a block are applied when no blocks arrive, and else saved beside.
   plugin->ApplyWaitingChanges();
   SettleHostValues(false);
   try {
+    const std::vector<double> waiting = WaitingHostValues(*plugin, later);
     NXmlElement root(GetStateRootName());
     plugin->StoreLock(NStoreContext{NStoreContext::kWrite | NStoreContext::kHashKeys, &root}, true,
                       true);
+    WriteWaitingValues(root, waiting);
     // Whole or not at all: the document reaches the stream in one write.
     NMemoryStream document;
     root.SaveNBX(document, true);
@@ -119,8 +160,11 @@ bool NAudioPluginInterface::LoadState(const NBuffer& buffer) {
       NException::Raise(NString("These settings belong to another plugin."));
     plugin->CheckStateDocument(root);
     plugin->StoreLock(NStoreContext{0, &root}, true, true);
-    // The loaded values replace whatever the host set before.
+    // The loaded values replace whatever the host set before; then the
+    // host's changes the saved instance still had waiting follow, as the
+    // host made them.
     SettleHostValues(true);
+    ReadWaitingValues(root, [&](int32_t index, double value) { SetHostParameter(index, value); });
     return true;
   } catch (...) {
     const std::exception_ptr error = std::current_exception();

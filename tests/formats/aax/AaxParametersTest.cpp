@@ -173,6 +173,10 @@ TEST_F(AaxParametersTest, ReadsGiveWayToABusyParameterLock) {
   Instance& instance = Started();
   const std::string gain = instance.IdOf(instance.plugin->gain);
   instance.plugin->gain.SetNormalized(0.6);
+  const std::string name = Name(instance, gain, 31);
+  const std::string text = ValueText(instance, gain, 0.5, 31);
+  ASSERT_NE(name, "");
+  ASSERT_NE(text, "");
   std::atomic<bool> held{false};
   std::atomic<bool> release{false};
   std::thread holder([&] {
@@ -186,8 +190,9 @@ TEST_F(AaxParametersTest, ReadsGiveWayToABusyParameterLock) {
   double value = -1;
   EXPECT_EQ(instance.adapter->GetParameterNormalizedValue(gain.c_str(), &value), kSuccess);
   EXPECT_EQ(value, 0.0);
-  EXPECT_EQ(Name(instance, gain, 31), "");
-  EXPECT_EQ(ValueText(instance, gain, 0.5, 31), "");
+  // The texts last read.
+  EXPECT_EQ(Name(instance, gain, 31), name);
+  EXPECT_EQ(ValueText(instance, gain, 0.5, 31), text);
   release = true;
   holder.join();
   EXPECT_EQ(instance.adapter->GetParameterNormalizedValue(gain.c_str(), &value), kSuccess);

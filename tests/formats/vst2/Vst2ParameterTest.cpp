@@ -72,8 +72,8 @@ TEST_F(Vst2Test, EditGesturesAndDisplayUpdatesReachTheHost) {
 }
 
 // While another thread holds the parameter lock (a set-up, a state load)
-// the readers answer at once: the value last known, and no texts.
-TEST_F(Vst2Test, ABusyParameterLockGivesTheLastValueAndEmptyTexts) {
+// the readers answer at once: the value last known, and the texts last read.
+TEST_F(Vst2Test, ABusyParameterLockGivesTheLastValueAndTheLastTexts) {
   ASSERT_NE(Open(), nullptr);
   Start();
   EXPECT_EQ(effect->getParameter(effect, 0), 0.5f);
@@ -91,11 +91,15 @@ TEST_F(Vst2Test, ABusyParameterLockGivesTheLastValueAndEmptyTexts) {
   });
   WaitUntil([&] { return held.load(); });
   EXPECT_EQ(effect->getParameter(effect, 0), 0.5f);
-  EXPECT_EQ(Text(effGetParamName, 0), "");
-  EXPECT_EQ(Text(effGetParamLabel, 0), "");
-  EXPECT_EQ(Text(effGetParamDisplay, 0), "");
+  EXPECT_EQ(Text(effGetParamName, 0), "Gain");
+  EXPECT_EQ(Text(effGetParamLabel, 0), "dB");
+  EXPECT_EQ(Text(effGetParamDisplay, 0), "50");
+  // A name never asked for before: the one read at the set-up.
+  const std::string other = Text(effGetParamName, 1);
   release.store(true);
   holder.join();
+  EXPECT_NE(other, "");
+  EXPECT_EQ(other, Text(effGetParamName, 1));
   EXPECT_EQ(effect->getParameter(effect, 0), 0.5f);
 }
 

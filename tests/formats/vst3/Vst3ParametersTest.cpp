@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FakeClock.h"
 #include "Vst3TestSupport.h"
@@ -19,6 +21,43 @@ class Vst3ParametersTest : public Vst3Test {
 protected:
   int32_t IndexOf(TestEffectPlugin& plugin, NParameterBase& parameter) {
     return plugin.GetParameterIndex(&parameter);
+  }
+  // The output of 40 blocks after an automation step of the gain from 0 to
+  // 1, with sync the host's UI thread setting the controller to 0 after it,
+  // and with a state there a save from that thread right after.
+  std::vector<float> PlayAfterAStep(bool sync, FakeStream* state) {
+    Instance instance;
+    instance.Start();
+    const auto gain = static_cast<ParamID>(IndexOf(*instance.plugin, instance.plugin->gain));
+    Block block(64);
+    for (auto& channel : block.in)
+      std::fill(channel.begin(), channel.end(), 0.5f);
+    FakeChanges low, step;
+    low.Add(gain, {{0, 0.0}});
+    step.Add(gain, {{0, 1.0}});
+    for (FakeChanges* changes : {&low, &step}) {
+      block.data.inputParameterChanges = changes;
+      instance.processor->process(&block.data);
+    }
+    block.data.inputParameterChanges = nullptr;
+    if (sync) {
+      std::thread ui([&] {
+        instance.controller->setParamNormalized(gain, 0.0);
+        EXPECT_EQ(instance.controller->getParamNormalized(gain), 0.0);
+        if (state) {
+          EXPECT_EQ(instance.component->getState(state), kResultOk);
+        }
+      });
+      ui.join();
+    }
+    std::vector<float> out;
+    for (int32_t k = 0; k < 40; ++k) {
+      instance.processor->process(&block.data);
+      out.insert(out.end(), block.out[0].begin(), block.out[0].end());
+    }
+    EXPECT_DOUBLE_EQ(instance.controller->getParamNormalized(gain), 1.0);
+    instance.Stop();
+    return out;
   }
   // One block of 64 samples with the change points.
   void Run(Instance& instance, FakeChanges& changes, int32_t samples = 64) {
@@ -143,38 +182,22 @@ TEST_F(Vst3ParametersTest, AValueTheHostSetsReachesThePlugInAndReadsBack) {
 // automation.
 TEST_F(Vst3ParametersTest, ALateControllerSyncLeavesTheProcessorOnTheAutomation) {
   const FakeClock clock; // the blocks keep arriving
-  const auto play = [&](bool sync) {
-    Instance instance;
-    instance.Start();
-    const auto gain = static_cast<ParamID>(IndexOf(*instance.plugin, instance.plugin->gain));
-    Block block(64);
-    for (auto& channel : block.in)
-      std::fill(channel.begin(), channel.end(), 0.5f);
-    FakeChanges low, step;
-    low.Add(gain, {{0, 0.0}});
-    step.Add(gain, {{0, 1.0}});
-    for (FakeChanges* changes : {&low, &step}) {
-      block.data.inputParameterChanges = changes;
-      instance.processor->process(&block.data);
-    }
-    block.data.inputParameterChanges = nullptr;
-    if (sync) {
-      std::thread ui([&] {
-        instance.controller->setParamNormalized(gain, 0.0);
-        EXPECT_EQ(instance.controller->getParamNormalized(gain), 0.0);
-      });
-      ui.join();
-    }
-    std::vector<float> out;
-    for (int32_t k = 0; k < 40; ++k) {
-      instance.processor->process(&block.data);
-      out.insert(out.end(), block.out[0].begin(), block.out[0].end());
-    }
-    EXPECT_DOUBLE_EQ(instance.controller->getParamNormalized(gain), 1.0);
-    instance.Stop();
-    return out;
-  };
-  EXPECT_EQ(play(true), play(false));
+  EXPECT_EQ(PlayAfterAStep(true, nullptr), PlayAfterAStep(false, nullptr));
+}
+
+// A save right after that sync hands the synced value to nobody: the blocks
+// still sound as in the instance that only got the automation, and the
+// saved state holds the value the controller answered when it was taken.
+TEST_F(Vst3ParametersTest, ASaveAfterALateControllerSyncLeavesTheProcessorOnTheAutomation) {
+  const FakeClock clock;
+  FakeStream state;
+  EXPECT_EQ(PlayAfterAStep(true, &state), PlayAfterAStep(false, nullptr));
+  Instance fresh;
+  fresh.Start();
+  ASSERT_EQ(fresh.component->setState(&state), kResultOk);
+  const auto gain = static_cast<ParamID>(IndexOf(*fresh.plugin, fresh.plugin->gain));
+  EXPECT_EQ(fresh.controller->getParamNormalized(gain), 0.0);
+  fresh.Stop();
 }
 
 TEST_F(Vst3ParametersTest, ChangePointsBypassAndProgram) {
@@ -299,6 +322,9 @@ TEST_F(Vst3ParametersTest, ReadsGiveWayToABusyParameterLock) {
   TestEffectPlugin& plugin = *instance.plugin;
   const auto mode = static_cast<ParamID>(IndexOf(plugin, plugin.mode));
   String128 text{};
+  ASSERT_EQ(instance.controller->getParamStringByValue(mode, 0.25, text), kResultOk);
+  const std::string before = Utf8(text);
+  ASSERT_NE(before, "");
   std::atomic<bool> held{false};
   std::atomic<bool> done{false};
   std::thread holder([&] {
@@ -310,10 +336,11 @@ TEST_F(Vst3ParametersTest, ReadsGiveWayToABusyParameterLock) {
   });
   while (!held)
     std::this_thread::yield();
-  // The value last known, no text.
+  // The value last known, the text last read.
   EXPECT_EQ(instance.controller->getParamNormalized(mode), plugin.mode.GetNormalized());
+  text[0] = 0;
   EXPECT_EQ(instance.controller->getParamStringByValue(mode, 0.25, text), kResultOk);
-  EXPECT_EQ(Utf8(text), "");
+  EXPECT_EQ(Utf8(text), before);
   double value = -1;
   EXPECT_EQ(instance.controller->getParamValueByString(mode, u"Bright", &value), kResultOk);
   EXPECT_EQ(value, 0.0);

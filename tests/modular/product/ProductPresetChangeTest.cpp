@@ -14,8 +14,6 @@
 
 #include "ProductTestSupport.h"
 #include "WaitUntil.h"
-#include "core/threads/NLockable.h"
-#include "core/threads/NSRWLock.h"
 #include "io/xml/NXmlElement.h"
 #include "modular/NAudioPluginModular.h"
 #include "modular/product/CreatePlugin.h"
@@ -24,33 +22,12 @@
 #include "multiparams/NParameterLink.h"
 #include "platform/os/NMillisecondClock.h"
 #include "plugin/FakeHostInterface.h"
+#include "plugin/HookedLock.h"
 
 namespace productpresettest {
 
 constexpr int32_t kRate = 48000;
 constexpr int32_t kBlock = 64;
-
-// The product's lock, which makes the thread it watches wait, each time that
-// thread takes it exclusively, until the audio thread has run two blocks: a
-// block surely meets whatever that thread holds then.
-class HookedLock : public NLockable {
-public:
-  bool Acquire(bool wait, bool exclusive, bool busyWait) override {
-    const bool taken = mLock.Acquire(wait, exclusive, busyWait);
-    if (taken && exclusive && std::this_thread::get_id() == watched.load()) {
-      const int64_t seen = blocks->load();
-      WaitUntil([&] { return blocks->load() >= seen + 2; });
-    }
-    return taken;
-  }
-  void Release(bool exclusive) override { mLock.Release(exclusive); }
-
-  std::atomic<std::thread::id> watched{};
-  const std::atomic<int64_t>* blocks = nullptr;
-
-private:
-  NSRWLock mLock;
-};
 
 // The product set up with the hooked locks, its blocks on a thread of their
 // own; Watch makes this thread's exclusive takes wait for two blocks.

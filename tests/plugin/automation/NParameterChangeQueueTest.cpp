@@ -33,6 +33,37 @@ TEST(NParameterChangeQueueTest, ChangesDrainInOrderAndAFullQueueKeepsTheLatestOf
             (std::vector<std::pair<int32_t, double>>{{0, 0.3}, {2, 0.4}, {1, 0.5}, {0, 0.6}}));
 }
 
+std::vector<std::pair<int32_t, double>> CopyOf(NParameterChangeQueue& queue) {
+  std::vector<Change> copy;
+  queue.CopyPending(copy);
+  std::vector<std::pair<int32_t, double>> pairs;
+  for (const Change& c : copy)
+    pairs.push_back({c.index, c.value});
+  return pairs;
+}
+
+// A copy holds what waits, in order; while a drain applies its changes,
+// those first, then what was pushed meanwhile; once the drain is done, only
+// what was pushed since.
+TEST(NParameterChangeQueueTest, ACopyHoldsWhatWaitsAndWhatADrainStillApplies) {
+  using Pairs = std::vector<std::pair<int32_t, double>>;
+  NParameterChangeQueue queue;
+  queue.Reserve(8, 3);
+  queue.Push({0, 0, 0.1});
+  queue.Push({0, 1, 0.2});
+  EXPECT_EQ(CopyOf(queue), (Pairs{{0, 0.1}, {1, 0.2}}));
+  std::vector<Pairs> duringDrain;
+  EXPECT_TRUE(queue.Drain([&](const Change& c) {
+    if (c.index == 0) queue.Push({0, 2, 0.3});
+    duringDrain.push_back(CopyOf(queue));
+  }));
+  EXPECT_EQ(duringDrain,
+            (std::vector<Pairs>{{{0, 0.1}, {1, 0.2}, {2, 0.3}}, {{0, 0.1}, {1, 0.2}, {2, 0.3}}}));
+  EXPECT_EQ(CopyOf(queue), (Pairs{{2, 0.3}}));
+  EXPECT_EQ(DrainAll(queue), (Pairs{{2, 0.3}}));
+  EXPECT_EQ(CopyOf(queue), Pairs{});
+}
+
 TEST(NParameterChangeQueueTest, ASmallerReserveKeepsTheLatestOfWhatWaits) {
   NParameterChangeQueue queue;
   queue.Reserve(8, 2);

@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "AllocationCounter.h"
-#include "tests/plugin/StateTestSupport.h"
 #include "core/containers/NException.h"
 #include "core/threads/NSRWLock.h"
 #include "io/xml/NXmlDocument.h"
 #include "params/kinds/NParameterDouble.h"
+#include "tests/plugin/StateTestSupport.h"
 
 namespace {
 
@@ -36,6 +37,21 @@ public:
 
 private:
   int64_t mLimit;
+};
+
+// A parameter that keeps the position a host sets.
+class KeptParameter : public TestParameter {
+public:
+  using TestParameter::TestParameter;
+  bool SetNormalized(double position) noexcept override {
+    value = position;
+    return true;
+  }
+};
+
+class LevelPlugin : public StatePlugin {
+public:
+  KeptParameter level{this, "Level"};
 };
 
 TEST_F(InterfaceStateTest, RootNamesKeepTheLettersAndDigits) {
@@ -102,6 +118,42 @@ TEST_F(InterfaceStateTest, OnlyAChunkWithThePluginsOwnRootLoads) {
       }
     }
   }
+}
+
+// The host values a save found still on their way to the processing come
+// after the settings, in order; an item that names no host parameter, or
+// holds no value or one that is no number, is passed over and the rest
+// loads.
+TEST_F(InterfaceStateTest, WaitingHostValuesFollowTheSettingsAndBadOnesArePassedOver) {
+  LevelPlugin& plugin = Attach<LevelPlugin>(host);
+  const int32_t level = plugin.GetParameterIndex(&plugin.level);
+  ASSERT_GE(level, 0);
+  ASSERT_LT(level, plugin.GetHostParameterCount());
+  NXmlElement document(host->GetStateRootName());
+  document.SetAttribute(NXmlKey("Gain"), NVariant(0.5));
+  NXmlElement& list = document.AddSubItem(NString("WaitingHostValues"));
+  const auto item = [&](const NVariant* index, const NVariant* value) {
+    NXmlElement& entry = list.AddSubItem(NString("Value"));
+    if (index) entry.SetAttribute(NXmlKey("Index"), *index);
+    if (value) entry.SetAttribute(NXmlKey("Normalized"), *value);
+  };
+  const NVariant own(level), beyond(int32_t{9999}), negative(int32_t{-1});
+  const NVariant first(0.125), last(0.875), none(std::numeric_limits<double>::quiet_NaN()),
+      infinite(std::numeric_limits<double>::infinity());
+  item(&own, &first);
+  item(&beyond, &first);
+  item(&negative, &first);
+  item(nullptr, &first);
+  item(&own, &last);
+  item(&own, nullptr);
+  item(&own, &none);
+  item(&own, &infinite);
+  NMemoryStream stream;
+  document.SaveNBX(stream, true);
+  EXPECT_TRUE(host->LoadState(Bytes(stream)));
+  EXPECT_DOUBLE_EQ(plugin.gain, 0.5);
+  EXPECT_DOUBLE_EQ(plugin.level.value, 0.875);
+  EXPECT_TRUE(gBoxes.empty());
 }
 
 TEST_F(InterfaceStateTest, UnreadableChunksFailWithOneMessageAndKeepTheState) {

@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "AllocationCounter.h"
+#include "BlocksBeside.h"
 #include "FakeAaxHost.h"
 #include "ProductHostSupport.h"
+#include "plugin/HookedLock.h"
 #include "plugin/object/NAudioPlugin.h"
 
 namespace productaaxtest {
@@ -343,6 +345,49 @@ TEST_F(ProductAaxTest, InstancesMadeAgainFromTheirChunks) {
     EXPECT_TRUE(AllFinite(product.Render(kMaxBlock, {kMaxBlock})));
     chunk = product.SaveChunk();
   }
+}
+
+// Changes of "Output 1" from the host's thread, each followed by a save of
+// the state chunk, while the audio thread plays blocks of 32 samples; a save
+// that took the plug-in's locks exclusively would hold them until two
+// blocks met them. No block passes dry, the last chunk holds the last
+// change, and the change reaches the processing with the blocks.
+TEST_F(ProductAaxTest, ChangesThenSavesBesideTheBlocksPassNoBlockDry) {
+  HookedLock processing, parameter;
+  Product product;
+  product.plugin->UseLocks(processing, parameter);
+  ASSERT_TRUE(product.Start());
+  Block block(kBesideBlock);
+  BlocksBeside blocks([&](int64_t at) {
+    for (size_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < kBesideBlock; ++i)
+        block.in[c][static_cast<size_t>(i)] = Signal(static_cast<int32_t>(c), at + i);
+    product.Process(block);
+    return block.in[0] == block.out[0];
+  });
+  processing.blocks = parameter.blocks = &blocks.count;
+  blocks.WaitFor(50);
+  processing.watched = parameter.watched = std::this_thread::get_id();
+  double value = 0;
+  std::vector<char> chunk;
+  for (int32_t k = 0; k < 8; ++k) {
+    value = k % 2 == 0 ? 0.75 : 0.25;
+    product.adapter->SetParameterNormalizedValue(kOutputLevel, value);
+    chunk = product.SaveChunk();
+  }
+  processing.watched = parameter.watched = std::thread::id();
+  blocks.WaitFor(4);
+  blocks.Stop();
+  EXPECT_EQ(blocks.dry.load(), 0);
+  double applied = -1;
+  ASSERT_EQ(product.adapter->GetParameterNormalizedValue(kOutputLevel, &applied), kSuccess);
+  EXPECT_EQ(applied, value);
+  Product fresh;
+  ASSERT_TRUE(fresh.Start());
+  ASSERT_EQ(fresh.LoadChunk(chunk), kSuccess);
+  double loaded = -1;
+  ASSERT_EQ(fresh.adapter->GetParameterNormalizedValue(kOutputLevel, &loaded), kSuccess);
+  EXPECT_EQ(loaded, value);
 }
 
 } // namespace productaaxtest

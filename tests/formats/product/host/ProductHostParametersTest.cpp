@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -16,11 +17,13 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BlocksBeside.h"
 #include "FakeClock.h"
 #include "ProductHostSupport.h"
 #include "ProductVst2Support.h"
 #include "ProductVst3Support.h"
 #include "multiparams/NMultiParameter.h"
+#include "plugin/HookedLock.h"
 #include "plugin/registry/NHostParameterRead.h"
 
 namespace {
@@ -179,6 +182,67 @@ TEST_F(ProductHostParameters, AHostReadsBackWhatItSetBesideTheAudioThread) {
       }
   done.store(true);
   audio.join();
+}
+
+// A host reads the texts of every parameter from its own thread, many
+// thousand times, while each block of its audio thread applies a change of
+// "Output 1" (VST2: set on that thread before the block; VST3: a change
+// point the block carries): every name and text of a value is the one read
+// with no blocks running, and no display of the value is empty. Now and then
+// the VST3 titles are renewed, and the host reads them from inside the
+// plug-in's call that tells it so.
+TEST_F(ProductHostParameters, TextsReadBesideBlocksThatApplyChangesAreNeverEmpty) {
+  constexpr int32_t kBlock = 64;
+  constexpr int32_t kLevel = 1;
+  const int32_t reads = kSanitized ? 4000 : 40000;
+  Vst2Product two;
+  two.Start(static_cast<float>(kRate), kBlock);
+  Product three;
+  ASSERT_TRUE(three.Start(kRate, kBlock));
+  std::vector<std::string> names, texts, titles;
+  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+    names.push_back(Vst2Text(two, effGetParamName, i));
+    texts.push_back(Vst3Text(three, i, 0.5));
+    titles.push_back(Vst3Title(three, i));
+    ASSERT_FALSE(names.back().empty());
+    ASSERT_FALSE(texts.back().empty());
+  }
+  int32_t wrong = 0;
+  RecordingHandler handler;
+  handler.onRestart = [&](int32_t flags) {
+    if ((flags & kParamTitlesChanged) == 0) return;
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+      wrong += Vst3Title(three, i) != titles[static_cast<size_t>(i)];
+      wrong += Vst3Text(three, i, 0.5) != texts[static_cast<size_t>(i)];
+    }
+  };
+  three.controller->setComponentHandler(&handler);
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> blocks{0};
+  std::thread audio([&] {
+    FakeChanges changes[2];
+    changes[0].Add(kLevel, {{0, 0.25}});
+    changes[1].Add(kLevel, {{0, 0.75}});
+    for (size_t k = 0; !done.load(); ++k) {
+      two.effect->setParameter(two.effect, kLevel, k % 2 == 0 ? 0.25f : 0.75f);
+      two.Render(kBlock, {kBlock});
+      three.Render(kBlock, {kBlock}, 0, &changes[k % 2]);
+      ++blocks;
+    }
+  });
+  for (int32_t r = 0; r < reads || blocks.load() < 100; ++r) {
+    const auto i = static_cast<size_t>(r % kPublicMultiParameters);
+    const auto index = static_cast<int32_t>(i);
+    wrong += Vst2Text(two, effGetParamName, index) != names[i];
+    wrong += Vst2Text(two, effGetParamDisplay, index).empty();
+    wrong += Vst3Text(three, index, 0.5) != texts[i];
+    if (r % 400 == 0) three.adapter->UpdateParameterNames();
+  }
+  done.store(true);
+  audio.join();
+  three.controller->setComponentHandler(nullptr);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_FALSE(handler.Of('r').empty());
 }
 
 // One thread that runs the work a test hands it, in turn, as a host's audio
@@ -534,6 +598,75 @@ void ExpectHeldEverywhere(LoadingHost& host, int32_t index, float value) {
   EXPECT_EQ(held.applied, value);
   EXPECT_EQ(host.readBack(), value);
   EXPECT_EQ(host.readFromFresh(host.save()), value);
+}
+
+// One block of the test signal from sample at; true when it passed dry.
+bool Vst2BlockPassedDry(Vst2Product& two, int64_t at) {
+  float in[2][kBesideBlock], out[2][kBesideBlock];
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < kBesideBlock; ++i)
+      in[c][i] = Signal(c, at + i);
+  float* inputs[2] = {in[0], in[1]};
+  float* outputs[2] = {out[0], out[1]};
+  two.effect->processReplacing(two.effect, inputs, outputs, kBesideBlock);
+  return std::equal(in[0], in[0] + kBesideBlock, out[0]);
+}
+
+bool Vst3BlockPassedDry(Product& three, Block& block, int64_t at) {
+  for (size_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < kBesideBlock; ++i)
+      block.in[c][static_cast<size_t>(i)] = Signal(static_cast<int32_t>(c), at + i);
+  three.processor->process(&block.data);
+  return block.in[0] == block.out[0];
+}
+
+// A change of "Output 1" from the host's thread, then a save, over and over
+// while the audio thread plays blocks of 32 samples; a save that took the
+// plug-in's locks exclusively would hold them until two blocks met them. No
+// block passes dry, and the last save holds the last change. VST2's reads
+// back as the host set it and reaches the processing with the blocks; the
+// VST3 processor follows the host's change points, which carry none.
+TEST_F(ProductHostParameters, ChangesThenSavesBesideTheBlocksPassNoBlockDry) {
+  constexpr int32_t kLevel = 1;
+  constexpr int32_t kSaves = 8;
+  for (const bool vst2 : {true, false}) {
+    SCOPED_TRACE(vst2 ? "VST2" : "VST3");
+    HookedLock processing, parameter;
+    Vst2Product two;
+    Product three;
+    NAudioPlugin& plugin = vst2 ? two.Plugin() : *three.plugin;
+    plugin.UseLocks(processing, parameter);
+    if (vst2)
+      two.Start(static_cast<float>(kRate), kBesideBlock);
+    else
+      ASSERT_TRUE(three.Start(kRate, kBesideBlock));
+    LoadingHost host = vst2 ? Vst2LoadingHost(two, kLevel) : Vst3LoadingHost(three, kLevel);
+    Block vst3Block(kBesideBlock);
+    BlocksBeside blocks([&](int64_t at) {
+      return vst2 ? Vst2BlockPassedDry(two, at) : Vst3BlockPassedDry(three, vst3Block, at);
+    });
+    processing.blocks = parameter.blocks = &blocks.count;
+    blocks.WaitFor(50);
+    processing.watched = parameter.watched = std::this_thread::get_id();
+    float value = 0;
+    std::vector<uint8_t> state;
+    for (int32_t k = 0; k < kSaves; ++k) {
+      value = k % 2 == 0 ? 0.75f : 0.25f;
+      host.change(value);
+      if (vst2) {
+        EXPECT_EQ(host.readBack(), value);
+      }
+      state = host.save();
+    }
+    processing.watched = parameter.watched = std::thread::id();
+    blocks.WaitFor(4);
+    blocks.Stop();
+    EXPECT_EQ(blocks.dry.load(), 0);
+    EXPECT_EQ(host.readFromFresh(state), value);
+    if (vst2) {
+      EXPECT_EQ(HeldValuesOf(plugin, kLevel).applied, value);
+    }
+  }
 }
 
 // A change the host made from its own thread while blocks arrive, still

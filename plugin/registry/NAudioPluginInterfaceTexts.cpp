@@ -1,0 +1,85 @@
+// The host's texts of its parameters: names, value texts and labels read
+// under tried locks, and the texts last read while those locks are busy.
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/threads/NEntryGuard.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "plugin/registry/NAudioPluginInterface.h"
+#include "plugin/registry/NHostParameterRead.h"
+
+namespace {
+
+using HostText = NAudioPluginInterface::HostText;
+
+NString TextOf(NAudioPlugin& plugin, int32_t index, const NParameterBase& parameter, HostText kind,
+               double position) {
+  switch (kind) {
+  case HostText::kName:
+    return plugin.GetParameterName(index, false);
+  case HostText::kFullName:
+    return plugin.GetParameterName(index, true);
+  case HostText::kValueText:
+    return parameter.GetValueText();
+  case HostText::kLabel:
+    return parameter.GetLabel();
+  case HostText::kTextAt:
+    return parameter.GetDisplayText(std::isnan(position) ? 0.0 : std::clamp(position, 0.0, 1.0));
+  case HostText::kCount:
+    break;
+  }
+  return NString();
+}
+
+size_t Slot(HostText kind) {
+  return static_cast<size_t>(kind);
+}
+
+} // namespace
+
+NString NAudioPluginInterface::ReadHostText(int64_t index, HostText kind,
+                                            double position) noexcept {
+  return NGuardedCall(
+      "NAudioPluginInterface::ReadHostText",
+      [&] {
+        NString text;
+        NAudioPlugin* plugin = mPlugin.load();
+        if (!plugin || index < 0 || index > INT32_MAX || kind == HostText::kCount) return text;
+        const auto at = static_cast<int32_t>(index);
+        const bool read = NReadHostParameter(plugin, at, [&](const NParameterBase& parameter) {
+          text = TextOf(*plugin, at, parameter, kind, position);
+        });
+        if (at >= mHostValueCount) return text;
+        HostTexts& known = mHostTexts[static_cast<size_t>(at)];
+        const std::lock_guard<std::mutex> hold(mHostTextLock);
+        if (read)
+          known.texts[Slot(kind)] = text;
+        else
+          text = known.texts[Slot(kind)];
+        return text;
+      },
+      [](NException&) { return NString(); }, NString());
+}
+
+int32_t NAudioPluginInterface::ReadHostStepCount(int64_t index) noexcept {
+  NAudioPlugin* plugin = mPlugin.load();
+  if (!plugin || index < 0 || index > INT32_MAX) return 0;
+  const auto at = static_cast<int32_t>(index);
+  int32_t steps = 0;
+  const bool read = NReadHostParameter(
+      plugin, at, [&](const NParameterBase& parameter) { steps = parameter.GetStepCount(); });
+  if (at >= mHostValueCount) return steps;
+  std::atomic<int32_t>& known = mHostTexts[static_cast<size_t>(at)].steps;
+  if (!read) return known.load();
+  known.store(steps);
+  return steps;
+}
+
+void NAudioPluginInterface::ReadAllHostTexts(int32_t index) {
+  for (const HostText kind : {HostText::kName, HostText::kFullName, HostText::kValueText,
+                              HostText::kLabel, HostText::kTextAt})
+    (void)ReadHostText(index, kind, GetHostParameter(index));
+  (void)ReadHostStepCount(index);
+}
