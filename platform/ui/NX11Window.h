@@ -90,6 +90,9 @@ public:
   // On the root window only; at once when the window is viewable, else as
   // soon as it is mapped.
   void TakeFocus() override;
+  // Presses pair across the windows of the connection, by the X events'
+  // time stamps; a pointer grab between two presses parts them.
+  void SetDoubleClicks(bool on) override;
   void Resize(int32_t width, int32_t height) override;
   // On the root window; a window manager may place it otherwise.
   void Move(int32_t x, int32_t y) override;
