@@ -36,10 +36,14 @@ struct ShownWindow {
 };
 
 // The first viewable window on the root other than the host's and besides.
+// The server is held meanwhile: a window the editor destroys between the
+// listing and the look at it would earn this connection an X error, which
+// the host's error recorder counts.
 inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besides = 0) {
   ShownWindow found;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
+  XGrabServer(display);
   XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
   for (unsigned int i = 0; i < count && !found.id; ++i) {
     XWindowAttributes attributes{};
@@ -49,6 +53,8 @@ inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besid
       continue;
     found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
   }
+  XUngrabServer(display);
+  XFlush(display);
   if (children) XFree(children);
   return found;
 }
