@@ -6,16 +6,21 @@ NX11DoubleClick::NX11DoubleClick(uint32_t time, int32_t width, int32_t height)
     : mTime(time), mHalfWidth(width / 2), mHalfHeight(height / 2) {}
 
 bool NX11DoubleClick::Press(uint64_t window, uint32_t button, int32_t x, int32_t y, uint32_t time) {
-  if (Pairs(window, button, x, y, time)) {
-    Reset();
+  // Stamps wrap: a grab before the press lies less than half the clock's
+  // range behind it.
+  const bool grabbedBefore = mGrabbed && int32_t(time - mGrabTime) > 0;
+  mGrabbed = false;
+  if (!grabbedBefore && Pairs(window, button, x, y, time)) {
+    mWindow = 0;
     return true;
   }
   mWindow = window, mButton = button, mX = x, mY = y, mPressTime = time;
   return false;
 }
 
-void NX11DoubleClick::Reset() {
-  mWindow = 0;
+void NX11DoubleClick::Grabbed(uint32_t time) {
+  mGrabbed = true;
+  mGrabTime = time;
 }
 
 bool NX11DoubleClick::Pairs(uint64_t window, uint32_t button, int32_t x, int32_t y,

@@ -3,10 +3,10 @@
 // double clicks, as the window system the stand-in stands in for pairs
 // them: the second press of the same button in the same window, within the
 // double-click time of the first and inside the double-click rectangle
-// centred on it, is a double click. The press after a double click, and a
-// press that pairs with nothing, is a first press again. Times are the X
-// server's millisecond stamps (they wrap), positions root pixels. GUI
-// thread.
+// centred on it, with no pointer grab taken between them, is a double
+// click. The press after a double click, and a press that pairs with
+// nothing, is a first press again. Times are the X server's millisecond
+// stamps (they wrap), positions root pixels. GUI thread.
 
 #include <cstdint>
 
@@ -19,8 +19,11 @@ public:
   // A press of button in window at (x, y) at server time: whether it is
   // the second press of a double click.
   bool Press(uint64_t window, uint32_t button, int32_t x, int32_t y, uint32_t time);
-  // The next press is a first press (a pointer grab came between).
-  void Reset();
+  // A pointer grab taken at server time (a crossing event in grab mode).
+  // Hosts grab the button passively on their own windows and replay the
+  // press to ours: that grab is taken at the press's own time and parts
+  // nothing.
+  void Grabbed(uint32_t time);
 
 private:
   bool Pairs(uint64_t window, uint32_t button, int32_t x, int32_t y, uint32_t time) const;
@@ -31,4 +34,7 @@ private:
   uint64_t mWindow = 0;
   uint32_t mButton = 0, mPressTime = 0;
   int32_t mX = 0, mY = 0;
+  // The last grab since the last press, if any.
+  bool mGrabbed = false;
+  uint32_t mGrabTime = 0;
 };

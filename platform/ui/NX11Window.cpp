@@ -380,12 +380,12 @@ struct NX11Window::Impl {
       return;
     }
     case EnterNotify:
-      if (event.xcrossing.mode != NotifyNormal) clicks->Reset(); // a grab came or went
+      if (event.xcrossing.mode == NotifyGrab) clicks->Grabbed(uint32_t(event.xcrossing.time));
       LearnOrigin(event.xcrossing.x, event.xcrossing.y, event.xcrossing.x_root,
                   event.xcrossing.y_root, event.xcrossing.same_screen);
       return;
     case LeaveNotify:
-      if (event.xcrossing.mode != NotifyNormal) clicks->Reset();
+      if (event.xcrossing.mode == NotifyGrab) clicks->Grabbed(uint32_t(event.xcrossing.time));
       originKnown = false;
       return;
     case ReparentNotify:

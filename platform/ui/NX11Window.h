@@ -91,7 +91,7 @@ public:
   // soon as it is mapped.
   void TakeFocus() override;
   // Presses pair across the windows of the connection, by the X events'
-  // time stamps; a pointer grab between two presses parts them.
+  // time stamps (platform/ui/NX11DoubleClick.h).
   void SetDoubleClicks(bool on) override;
   void Resize(int32_t width, int32_t height) override;
   // On the root window; a window manager may place it otherwise.

@@ -53,14 +53,24 @@ TEST(NX11DoubleClick, PairsTheSecondPressOfTheSameButtonInTimeAndPlace) {
   }
 }
 
-TEST(NX11DoubleClick, PairsAcrossTheWrapOfTheServersClockAndNotAfterAReset) {
+TEST(NX11DoubleClick, PairsAcrossTheWrapOfTheServersClock) {
   NX11DoubleClick clicks(500, 4, 4);
   EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 0xFFFFFF00u));
   EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 0x40u)) << "0x140 ms after the first";
-  EXPECT_FALSE(clicks.Press(7, 2, 0, 0, 0x50u));
-  clicks.Reset();
-  EXPECT_FALSE(clicks.Press(7, 2, 0, 0, 0x60u)) << "a grab came between";
-  EXPECT_TRUE(clicks.Press(7, 2, 0, 0, 0x70u));
+}
+
+// A grab taken between the presses parts them; a host's passive grab,
+// which each press itself activates at its own time, does not.
+TEST(NX11DoubleClick, AGrabBeforeTheSecondPressPartsThePairOneAtItsTimeDoesNot) {
+  NX11DoubleClick clicks(500, 4, 4);
+  EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 1000));
+  clicks.Grabbed(1100);
+  EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 1200)) << "a grab came between";
+  EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 1300));
+  clicks.Grabbed(2000);
+  EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 2000));
+  clicks.Grabbed(2150);
+  EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 2150)) << "the second press's own grab";
 }
 
 } // namespace
@@ -114,6 +124,7 @@ protected:
     SetWindowBackend(nullptr);
     mConnection.reset();
     if (mUser) XCloseDisplay(mUser);
+    if (mHost) XCloseDisplay(mHost);
   }
 
   static HWND Make(const char16_t* name, UINT style, int x) {
@@ -131,7 +142,8 @@ protected:
     return XGetWindowAttributes(mUser, ::Window(GetBackendWindow(window)->GetId()), &attributes) &&
            attributes.map_state == IsViewable && attributes.x == (window == mPairing ? 100 : 400);
   }
-  // The host's loop: the connection's events, then the window messages.
+  // The host's loop: the connection's events, then the window messages;
+  // with a host's passive grab, the host hands each press on.
   bool PumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
@@ -142,8 +154,27 @@ protected:
       MSG message;
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&message);
+      ReplayHostGrabs();
     }
     return true;
+  }
+  // A host that grabs the left button on the root, as toolkits grab it on
+  // their windows, and replays each press to the window under the pointer.
+  void GrabAsAHost() {
+    mHost = XOpenDisplay(mServer.Name());
+    ASSERT_NE(mHost, nullptr);
+    XGrabButton(mHost, Button1, AnyModifier, DefaultRootWindow(mHost), False,
+                ButtonPressMask | ButtonReleaseMask, GrabModeSync, GrabModeAsync, 0, 0);
+    XSync(mHost, False);
+  }
+  void ReplayHostGrabs() {
+    if (!mHost) return;
+    while (XPending(mHost) > 0) {
+      XEvent event;
+      XNextEvent(mHost, &event);
+      if (event.type == ButtonPress) XAllowEvents(mHost, ReplayPointer, event.xbutton.time);
+    }
+    XFlush(mHost);
   }
 
   // The pointer to (x, y) of the screen after delay server milliseconds.
@@ -166,6 +197,7 @@ protected:
   XvfbServer mServer;
   std::unique_ptr<NX11Connection> mConnection;
   Display* mUser = nullptr;
+  Display* mHost = nullptr;
   HWND mPairing = nullptr, mPlain = nullptr;
 };
 
@@ -233,6 +265,16 @@ TEST_F(X11DoubleClickTest, LatePressesFarPressesAnotherButtonOrAGrabBetweenAreTw
     std::erase_if(received, [](UINT message) { return message >= WM_RBUTTONDOWN; });
     EXPECT_EQ(received, (std::vector<UINT>{kLDown, kLUp, kLDown, kLUp})) << between.name;
   }
+}
+
+// The grab each press activates, taken at the press's own time, parts
+// nothing.
+TEST_F(X11DoubleClickTest, AHostsPassiveGrabReplayingThePressesKeepsTheDoubleClick) {
+  GrabAsAHost();
+  MoveTo(150, 150);
+  Click(1, 0);
+  Click(1, 200);
+  EXPECT_EQ(Received(4), (std::vector<UINT>{kLDown, kLUp, kLDouble, kLUp}));
 }
 
 TEST_F(X11DoubleClickTest, AWindowWhoseClassHasNoDoubleClicksGetsTwoDowns) {
