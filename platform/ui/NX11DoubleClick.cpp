@@ -8,9 +8,9 @@ NX11DoubleClick::NX11DoubleClick(uint32_t time, int32_t width, int32_t height)
 bool NX11DoubleClick::Press(uint64_t window, uint32_t button, int32_t x, int32_t y, uint32_t time) {
   // Stamps wrap: a grab before the press lies less than half the clock's
   // range behind it.
-  const bool grabbedBefore = mGrabbed && int32_t(time - mGrabTime) > 0;
+  const bool grabbedBetween = mGrabbed && int32_t(time - mGrabTime) > 0;
   mGrabbed = false;
-  if (!grabbedBefore && Pairs(window, button, x, y, time)) {
+  if (!grabbedBetween && Pairs(window, button, x, y, time)) {
     mWindow = 0;
     return true;
   }
@@ -19,6 +19,7 @@ bool NX11DoubleClick::Press(uint64_t window, uint32_t button, int32_t x, int32_t
 }
 
 void NX11DoubleClick::Grabbed(uint32_t time) {
+  if (mWindow == 0 || mGrabbed || int32_t(time - mPressTime) <= 0) return;
   mGrabbed = true;
   mGrabTime = time;
 }

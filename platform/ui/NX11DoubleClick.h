@@ -20,9 +20,10 @@ public:
   // the second press of a double click.
   bool Press(uint64_t window, uint32_t button, int32_t x, int32_t y, uint32_t time);
   // A pointer grab taken at server time (a crossing event in grab mode).
-  // Hosts grab the button passively on their own windows and replay the
-  // press to ours: that grab is taken at the press's own time and parts
-  // nothing.
+  // Only one taken after the first press's time and before the second's
+  // parts them: a press takes grabs at its own time, reported before it (a
+  // host's passive grab on its window, replayed to ours) or after it (the
+  // press's own grab, with the pointer over a child window of ours).
   void Grabbed(uint32_t time);
 
 private:
@@ -34,7 +35,7 @@ private:
   uint64_t mWindow = 0;
   uint32_t mButton = 0, mPressTime = 0;
   int32_t mX = 0, mY = 0;
-  // The last grab since the last press, if any.
+  // The first grab taken after the first press's time, if any.
   bool mGrabbed = false;
   uint32_t mGrabTime = 0;
 };

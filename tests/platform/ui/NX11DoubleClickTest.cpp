@@ -59,18 +59,26 @@ TEST(NX11DoubleClick, PairsAcrossTheWrapOfTheServersClock) {
   EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 0x40u)) << "0x140 ms after the first";
 }
 
-// A grab taken between the presses parts them; a host's passive grab,
-// which each press itself activates at its own time, does not.
-TEST(NX11DoubleClick, AGrabBeforeTheSecondPressPartsThePairOneAtItsTimeDoesNot) {
+// A grab taken between the presses parts them; the grabs each press takes
+// at its own time, told before the press (a host's passive grab) or after
+// it (the press's own, over a child window), do not.
+TEST(NX11DoubleClick, AGrabBetweenThePressesPartsThemThePressesOwnDoNot) {
   NX11DoubleClick clicks(500, 4, 4);
   EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 1000));
+  clicks.Grabbed(1000);
   clicks.Grabbed(1100);
+  clicks.Grabbed(1200);
   EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 1200)) << "a grab came between";
   EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 1300));
+
   clicks.Grabbed(2000);
   EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 2000));
   clicks.Grabbed(2150);
-  EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 2150)) << "the second press's own grab";
+  EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 2150)) << "told before each press";
+  EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 3000));
+  clicks.Grabbed(3000);
+  EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 3150)) << "told after each press";
+  clicks.Grabbed(3150);
 }
 
 } // namespace
@@ -247,6 +255,7 @@ TEST_F(X11DoubleClickTest, LatePressesFarPressesAnotherButtonOrAGrabBetweenAreTw
        6},
       {"a pointer grab between",
        [&] {
+         MoveTo(150, 150, 50); // the grab comes 50 ms after the first press
          XGrabPointer(mUser, DefaultRootWindow(mUser), False, ButtonPressMask, GrabModeAsync,
                       GrabModeAsync, 0, 0, CurrentTime);
          XUngrabPointer(mUser, CurrentTime);
@@ -267,11 +276,24 @@ TEST_F(X11DoubleClickTest, LatePressesFarPressesAnotherButtonOrAGrabBetweenAreTw
   }
 }
 
-// The grab each press activates, taken at the press's own time, parts
-// nothing.
-TEST_F(X11DoubleClickTest, AHostsPassiveGrabReplayingThePressesKeepsTheDoubleClick) {
+// The grabs each press takes at its own time part nothing: a host's
+// passive grab that replays the press, or the press's own grab of our
+// window when the pointer lies over a child window that takes no presses
+// (as a drawer's).
+TEST_F(X11DoubleClickTest, TheGrabsOfThePressesThemselvesKeepTheDoubleClick) {
   GrabAsAHost();
   MoveTo(150, 150);
+  Click(1, 0);
+  Click(1, 200);
+  EXPECT_EQ(Received(4), (std::vector<UINT>{kLDown, kLUp, kLDouble, kLUp}));
+  XCloseDisplay(mHost);
+  mHost = nullptr;
+
+  gButtonMessages.clear();
+  const ::Window child = XCreateSimpleWindow(mUser, ::Window(GetBackendWindow(mPairing)->GetId()),
+                                             0, 0, 200, 100, 0, 0, 0);
+  XMapWindow(mUser, child);
+  MoveTo(160, 150, 600);
   Click(1, 0);
   Click(1, 200);
   EXPECT_EQ(Received(4), (std::vector<UINT>{kLDown, kLUp, kLDouble, kLUp}));
