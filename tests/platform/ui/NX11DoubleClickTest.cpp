@@ -8,9 +8,9 @@ namespace {
 
 struct PressCase {
   const char* name;
-  // Each press after the first at 1000 ms, (100, 100) of window 7 with the
-  // left button: its window, button, position and time, and whether it
-  // completes a double click.
+  // The presses after a first one of the left button in window 7 at
+  // (100, 100) at 1000 ms: each one's window, button, position and time,
+  // and whether it completes a double click.
   struct Press {
     uint64_t window;
     uint32_t button;
