@@ -174,9 +174,16 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
   return Fail<FARPROC>(ERROR_INVALID_PARAMETER, nullptr);
 }
 
+// The window system's default double click: two presses within 500 ms and
+// a 4 x 4 pixel rectangle.
 int GetSystemMetrics(int index) {
+  if (index == SM_CXDOUBLECLK || index == SM_CYDOUBLECLK) return 4;
   const Lock lock(Get().mutex);
   return index == SM_DIGITIZER ? Get().digitizer : 0;
+}
+
+UINT GetDoubleClickTime() {
+  return 500;
 }
 
 BOOL SystemParametersInfoW(UINT action, UINT, void* out, UINT) {

@@ -52,6 +52,7 @@ struct Window {
 
 struct Class {
   WNDPROC procedure = nullptr;
+  UINT style = 0;
 };
 
 struct Drop {

@@ -158,7 +158,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
   const Lock lock(state.mutex);
   const std::u16string name = windowClass->lpszClassName;
   if (state.classes.count(name)) return Fail<ATOM>(ERROR_INVALID_PARAMETER, 0);
-  state.classes[name] = {windowClass->lpfnWndProc};
+  state.classes[name] = {windowClass->lpfnWndProc, windowClass->style};
   return static_cast<ATOM>(state.classes.size());
 }
 
@@ -196,7 +196,10 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
     handle = Handle(key);
     if (state.backend && !isStatic) {
       window->peer = state.backend->CreateBackendWindow(window->width, window->height);
-      if (window->peer) window->peer->SetReceiver(&ForwardBackendMessage, handle);
+      if (window->peer) {
+        window->peer->SetReceiver(&ForwardBackendMessage, handle);
+        window->peer->SetDoubleClicks((found->second.style & CS_DBLCLKS) != 0);
+      }
       PlacePeer(*window);
       if (window->peer && window->visible) window->peer->Show();
     }

@@ -216,6 +216,8 @@ constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
 constexpr int MDT_EFFECTIVE_DPI = 0;
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_DIGITIZER = 94;
 constexpr int NID_MULTI_INPUT = 0x40;
 constexpr DWORD TME_LEAVE = 0x00000002;
@@ -294,6 +296,7 @@ HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD process);
 HMODULE GetModuleHandleW(const char16_t* name);
 HMODULE GetModuleHandleA(const char* name);
 FARPROC GetProcAddress(HMODULE module, const char* name);
+// SM_CXDOUBLECLK x SM_CYDOUBLECLK: the double-click rectangle, in pixels.
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfoW(UINT action, UINT parameter, void* out, UINT flags);
 
@@ -343,6 +346,8 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 // Bit 15 set while the key is down.
 int16_t GetAsyncKeyState(int key);
+// The most milliseconds between the presses of a double click.
+UINT GetDoubleClickTime();
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 
 // The cursor.

@@ -67,6 +67,9 @@ public:
   // inside a host's window leaves the keys to the host, and a backend
   // without a keyboard focus ignores it.
   virtual void TakeFocus() {}
+  // Whether a second quick press arrives as WM_xBUTTONDBLCLK in place of
+  // the down, as for a window whose class has CS_DBLCLKS; off at first.
+  virtual void SetDoubleClicks(bool on) { (void)on; }
   // width x height BGRA pixels, rows from the top.
   virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
   // Into the native window at (0, 0); 0 back to the top level, leaving the

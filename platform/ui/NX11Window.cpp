@@ -19,6 +19,7 @@
 #include "core/module/NModule.h"
 #include "core/threads/NHostCallScope.h"
 #include "platform/ui/NTimerService.h"
+#include "platform/ui/NX11DoubleClick.h"
 #include "platform/ui/NX11ErrorTrap.h"
 
 namespace {
@@ -57,6 +58,10 @@ struct NX11Window::Impl {
   bool shared = false;
   Receiver receiver = nullptr;
   void* context = nullptr;
+  // The connection's press pairing, and whether this window takes double
+  // clicks from it.
+  NX11DoubleClick* clicks = nullptr;
+  bool doubleClicks = false;
   // The drag over the window: its source and where the pointer is.
   struct Atoms {
     Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, typeList,
@@ -349,9 +354,12 @@ struct NX11Window::Impl {
       }
       static const UINT kDown[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
       static const UINT kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+      static const UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_MBUTTONDBLCLK, WM_RBUTTONDBLCLK};
       if (button.button < Button1 || button.button > Button3) return;
-      Send((down ? kDown : kUp)[button.button - Button1], MouseKeysOf(button.state), position,
-           button.state);
+      const bool paired = down && clicks->Press(window, button.button, button.x_root, button.y_root,
+                                                uint32_t(button.time));
+      const UINT* messages = down ? (paired && doubleClicks ? kDouble : kDown) : kUp;
+      Send(messages[button.button - Button1], MouseKeysOf(button.state), position, button.state);
       return;
     }
     case MotionNotify:
@@ -373,10 +381,12 @@ struct NX11Window::Impl {
       return;
     }
     case EnterNotify:
+      if (event.xcrossing.mode == NotifyGrab) clicks->Grabbed(uint32_t(event.xcrossing.time));
       LearnOrigin(event.xcrossing.x, event.xcrossing.y, event.xcrossing.x_root,
                   event.xcrossing.y_root, event.xcrossing.same_screen);
       return;
     case LeaveNotify:
+      if (event.xcrossing.mode == NotifyGrab) clicks->Grabbed(uint32_t(event.xcrossing.time));
       originKnown = false;
       return;
     case ReparentNotify:
@@ -431,6 +441,10 @@ struct NX11Connection::Impl {
   std::vector<NX11Window::Impl*> windows;
   EventHook otherEvents = nullptr;
   void* otherContext = nullptr;
+  // Presses pair across the connection's windows: one in another window
+  // starts a new pair.
+  NX11DoubleClick clicks{GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
+                         GetSystemMetrics(SM_CYDOUBLECLK)};
 
   ~Impl() {
     if (!NIsStaticTeardown()) XCloseDisplay(display);
@@ -570,6 +584,7 @@ std::unique_ptr<NX11Window> NX11Window::Create(NX11Connection& connection, int32
   window->mImpl = std::make_unique<Impl>();
   Impl& impl = *window->mImpl;
   impl.display = display;
+  impl.clicks = &connection.mImpl->clicks;
   const int screen = DefaultScreen(display);
   impl.visual = DefaultVisual(display, screen);
   impl.depth = DefaultDepth(display, screen);
@@ -618,6 +633,10 @@ void NX11Window::Hide() {
   mImpl->GiveFocusBack();
   XUnmapWindow(mImpl->display, mImpl->window);
   trap.Sync();
+}
+
+void NX11Window::SetDoubleClicks(bool on) {
+  mImpl->doubleClicks = on;
 }
 
 void NX11Window::TakeFocus() {

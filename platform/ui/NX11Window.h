@@ -92,6 +92,9 @@ public:
   // On the root window only; at once when the window is viewable, else as
   // soon as it is mapped.
   void TakeFocus() override;
+  // Presses pair across the windows of the connection, by the X events'
+  // time stamps (platform/ui/NX11DoubleClick.h).
+  void SetDoubleClicks(bool on) override;
   void Resize(int32_t width, int32_t height) override;
   // On the root window, the place marked as the program's own (PPosition)
   // for a window manager to keep.

@@ -223,6 +223,12 @@ void HostWindow::Click(unsigned int button) {
   Sync();
 }
 
+void HostWindow::ClickAfter(unsigned int button, unsigned long milliseconds) {
+  XTestFakeButtonEvent(mDisplay, button, True, milliseconds);
+  XTestFakeButtonEvent(mDisplay, button, False, CurrentTime);
+  Sync();
+}
+
 void HostWindow::Drag(int32_t x, int32_t y, int32_t dy) {
   MovePointer(x, y);
   PressButton(true);

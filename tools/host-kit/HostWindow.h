@@ -83,6 +83,9 @@ public:
   void PressButton(bool down);
   // That button pressed and released where the pointer is.
   void Click(unsigned int button);
+  // The same, pressed milliseconds of the server's time after the events
+  // before it, as a user's second click of a double click comes.
+  void ClickAfter(unsigned int button, unsigned long milliseconds);
   // The pointer to (x, y), pressed, moved by dy in ten steps and released
   // there, as a user drags.
   void Drag(int32_t x, int32_t y, int32_t dy);

@@ -629,6 +629,190 @@ TEST_F(Vst3View, ThePresetsWindowsNewMakesAPresetThroughItsDialog) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
+// A point of the view inside a control bound to a parameter, searched from
+// (left, top): the control reaches 10 pixels right of it, and the
+// parameter's id; {-1, -1} when there is none.
+std::pair<int32_t, int32_t> FindPointInsideParameter(IPlugView& view, int32_t left, int32_t top,
+                                                     int32_t right, int32_t bottom, ParamID& id) {
+  auto* finder = QueryInterface<IParameterFinder>(&view);
+  if (!finder) return {-1, -1};
+  std::pair<int32_t, int32_t> found{-1, -1};
+  ParamID beside = 0;
+  for (int32_t y = top; y < bottom && found.first < 0; y += 5)
+    for (int32_t x = left; x + 10 < right && found.first < 0; x += 5)
+      if (finder->findParameter(x, y, &id) == kResultOk &&
+          finder->findParameter(x + 10, y, &beside) == kResultOk && beside == id)
+        found = {x, y};
+  finder->release();
+  return found;
+}
+
+// The preset "dusk" made through the Presets window's "New", listed in
+// its first row, the window left open; the Presets window's place.
+ShownWindow OpenPresetsWithDusk(const char* server, HostWindow& window, int32_t width,
+                                Display* user, FakeRunLoop& loop) {
+  const auto [x, y] = x11host::PresetDisplayCentre(width);
+  window.MovePointer(x, y);
+  window.Click(1);
+  ShownWindow presets;
+  EXPECT_TRUE(loop.RunUntil([&] {
+    presets = FindShownTopLevel(user, window.Id());
+    return presets.id != 0;
+  })) << "no Presets window opened";
+  const size_t emptyRow = x11host::ColoursIn(user, x11host::FirstPresetRow(presets));
+  {
+    x11host::PresetMaker maker(server, window.Id(), presets, "dusk");
+    EXPECT_TRUE(loop.RunUntil([&] { return maker.done.load(); }));
+  }
+  EXPECT_TRUE(loop.RunUntil([&] {
+    return x11host::ColoursIn(user, x11host::FirstPresetRow(presets)) > emptyRow + 2;
+  })) << "the list shows no preset";
+  return presets;
+}
+
+// A user's two presses on the first row of the Presets window's list, on a
+// connection of their own: the first long after the user's last one, the
+// second delay server milliseconds after it and dx pixels right of it.
+void PressTwiceOnFirstRow(Display* user, const ShownWindow& presets, unsigned long delay,
+                          int dx = 0) {
+  const XRectangle row = x11host::FirstPresetRow(presets);
+  const int x = row.x + row.width / 2, y = row.y + row.height / 2;
+  XTestFakeMotionEvent(user, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(user, 1, True, 600);
+  XTestFakeButtonEvent(user, 1, False, CurrentTime);
+  if (dx) XTestFakeMotionEvent(user, -1, x + dx, y, CurrentTime);
+  XTestFakeButtonEvent(user, 1, True, delay);
+  XTestFakeButtonEvent(user, 1, False, CurrentTime);
+  XSync(user, False);
+}
+
+// How often the host heard of the parameter's edit to value.
+size_t EditsTo(const RecordingHandler& handler, ParamID id, ParamValue value) {
+  size_t edits = 0;
+  for (const RecordingHandler::Call& call : handler.Of('p'))
+    edits += call.id == id && std::abs(call.value - value) < 1e-6;
+  return edits;
+}
+
+// Whether the window has the X keyboard focus.
+bool HasFocus(Display* display, Window window) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == window;
+}
+
+// Two presses 200 ms apart on a listed preset load it; a third quick one,
+// or two presses 600 ms apart or 10 pixels apart, only select it. Escape,
+// which closes the window, shows when the editor has handled them.
+TEST_F(Vst3View, ADoubleClickOnAListedPresetLoadsItAndOtherPressesDoNot) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1150, 900);
+  ASSERT_TRUE(window.IsOpen());
+  window.Move(100, 60);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  RecordingHandler handler;
+  controller->setComponentHandler(&handler);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(mServer.Name()),
+                                                               &XCloseDisplay);
+  Display* user = connection.get();
+  const ShownWindow presets =
+      OpenPresetsWithDusk(mServer.Name(), window, SizeOf(*view).right, user, loop);
+  ASSERT_FALSE(HasFailure());
+  // The preset's value of a parameter, which the host then moves.
+  constexpr ParamID kMoved = 0;
+  const ParamValue saved = controller->getParamNormalized(kMoved);
+  const ParamValue moved = saved > 0.5 ? 0.2 : 0.8;
+  ASSERT_EQ(controller->setParamNormalized(kMoved, moved), kResultOk);
+
+  PressTwiceOnFirstRow(user, presets, 200);
+  EXPECT_TRUE(loop.RunUntil([&] { return EditsTo(handler, kMoved, saved) == 1; }))
+      << "a double click did not load the preset";
+
+  // The third press, as soon as the host has moved the parameter again.
+  ASSERT_EQ(controller->setParamNormalized(kMoved, moved), kResultOk);
+  XTestFakeButtonEvent(user, 1, True, CurrentTime);
+  XTestFakeButtonEvent(user, 1, False, CurrentTime);
+  PressTwiceOnFirstRow(user, presets, 600);
+  PressTwiceOnFirstRow(user, presets, 200, 10);
+  ASSERT_TRUE(loop.RunUntil([&] { return HasFocus(user, presets.id); }));
+  const KeyCode escape = XKeysymToKeycode(user, XK_Escape);
+  XTestFakeKeyEvent(user, escape, True, CurrentTime);
+  XTestFakeKeyEvent(user, escape, False, CurrentTime);
+  XSync(user, False);
+  EXPECT_TRUE(loop.RunUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }))
+      << "Escape left the Presets window open";
+  loop.Fire(); // what the editor's timer had yet to tell the host
+  EXPECT_EQ(EditsTo(handler, kMoved, saved), 1u) << "other presses loaded the preset";
+
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// A double click on a knob that takes text opens its value's entry, and
+// Escape closes it with the value as it was; two presses 600 ms apart, or
+// 10 pixels apart, open nothing, as the drag after them shows.
+TEST_F(Vst3View, ADoubleClickOnAKnobOpensItsEntryAndEscapeLeavesTheValue) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1150, 900);
+  ASSERT_TRUE(window.IsOpen());
+  window.Move(100, 60);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  RecordingHandler handler;
+  controller->setComponentHandler(&handler);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  const ViewRect size = SizeOf(*view);
+  const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(mServer.Name()),
+                                                               &XCloseDisplay);
+  Display* user = connection.get();
+  ParamID id = 0;
+  const auto [x, y] =
+      FindPointInsideParameter(*view, size.right / 8, size.bottom / 8, size.right, size.bottom, id);
+  ASSERT_GE(x, 0) << "no control with a parameter";
+  const ParamValue before = controller->getParamNormalized(id);
+
+  window.MovePointer(x, y);
+  window.Click(1);
+  window.ClickAfter(1, 600);
+  window.ClickAfter(1, 600);
+  window.MovePointer(x + 10, y);
+  window.ClickAfter(1, 200);
+  window.Drag(x, y, before > 0.5 ? 80 : -80);
+  ASSERT_TRUE(loop.RunUntil([&] { return !handler.Of('e').empty(); })) << "the knob took no drag";
+  EXPECT_EQ(FindShownTopLevel(user, window.Id()).id, Window{0})
+      << "slow or distant presses opened an entry";
+
+  const ParamValue dragged = controller->getParamNormalized(id);
+  handler.calls.clear();
+  window.MovePointer(x, y);
+  window.ClickAfter(1, 600);
+  window.ClickAfter(1, 200);
+  ShownWindow entry;
+  ASSERT_TRUE(loop.RunUntil([&] {
+    entry = FindShownTopLevel(user, window.Id());
+    return entry.id != 0;
+  })) << "the double click opened no entry";
+  EXPECT_TRUE(loop.RunUntil([&] { return HasFocus(user, entry.id); }));
+  window.PressKey(XK_Escape);
+  EXPECT_TRUE(loop.RunUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }))
+      << "Escape left the entry open";
+  loop.Fire();
+  EXPECT_EQ(controller->getParamNormalized(id), dragged);
+  EXPECT_TRUE(handler.Of('p').empty()) << "the entry changed the value";
+
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
 // Turns of the host's loop, each of at least one tick of the view's timer,
 // with two blocks of the sine at the amplitude processed before each (0:
 // silence, as a host with its transport stopped processes). The frames the
