@@ -19,7 +19,6 @@
 
 #include "core/memory/NTryGrow.h"
 #include "core/threads/NEntryGuard.h"
-#include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
@@ -79,15 +78,21 @@ void NAudioPlugin::BoundSamples(float* samples, int32_t count, float limit) noex
 void NAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t samples,
                                 NTransportInfo* transport) noexcept {
   MarkAudioThread();
+  // The root's block leaves the meters alone while the editor's tick lets
+  // them fall, and the tick leaves them to a block inside.
+  const bool root = !mParent;
+  if (root) mMeterExclusion.EnterBlock();
   if (samples <= 0) {
     ApplyParameterChanges();
-    return;
+  } else {
+    const bool recheck = NGuardedCall(
+        "NAudioPlugin::ProcessBlock",
+        [&] { return DriveBlock(inputs, outputs, samples, transport); },
+        [](NException&) { return true; }, true);
+    FinishMIDIBlock(samples);
+    if (recheck) RecheckLatency(samples);
   }
-  const bool recheck = NGuardedCall(
-      "NAudioPlugin::ProcessBlock", [&] { return DriveBlock(inputs, outputs, samples, transport); },
-      [](NException&) { return true; }, true);
-  FinishMIDIBlock(samples);
-  if (recheck) RecheckLatency(samples);
+  if (root) mMeterExclusion.LeaveBlock();
 }
 
 bool NAudioPlugin::MaySleep() const {
@@ -179,9 +184,13 @@ void NAudioPlugin::AdvanceTimeKeeping(int32_t samples) {
 
 void NAudioPlugin::CompleteWaitingDrives() {
   if (AreBlocksArriving() || !IsAnyDriveWaiting()) return;
-  // No block runs now, so holding the processing lock lets none pass; the
+  // Only tried, and the blocks looked for again under the hold: a block that
+  // resumed since the look above holds the lock, or has stamped its start
+  // and released it, and then it and the next ones run the drives.
+  // Waiting instead would take the lock from between resumed blocks. The
   // drives take the parameter lock after it, as a state load does.
-  NScopedLock processing(GetProcessingLock(), true, true);
+  const NTriedLock processing(GetProcessingLock(), true);
+  if (!processing.Held() || AreBlocksArriving()) return;
   for (const auto& multi : mMultiParameters)
     multi->CompleteWaitingDrive();
 }
