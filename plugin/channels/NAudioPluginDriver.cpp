@@ -81,7 +81,7 @@ void NAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t samples
   // The root's block leaves the meters alone while the editor's tick lets
   // them fall, and the tick leaves them to a block inside.
   const bool root = !mParent;
-  if (root) mMeterExclusion.EnterBlock();
+  if (root) mBlockExclusion.EnterBlock();
   if (samples <= 0) {
     ApplyParameterChanges();
   } else {
@@ -92,7 +92,7 @@ void NAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t samples
     FinishMIDIBlock(samples);
     if (recheck) RecheckLatency(samples);
   }
-  if (root) mMeterExclusion.LeaveBlock();
+  if (root) mBlockExclusion.LeaveBlock();
 }
 
 bool NAudioPlugin::MaySleep() const {
@@ -183,16 +183,22 @@ void NAudioPlugin::AdvanceTimeKeeping(int32_t samples) {
 }
 
 void NAudioPlugin::CompleteWaitingDrives() {
-  if (AreBlocksArriving() || !IsAnyDriveWaiting()) return;
-  // Only tried, and the blocks looked for again under the hold: a block that
-  // resumed since the look above holds the lock, or has stamped its start
-  // and released it, and then it and the next ones run the drives.
-  // Waiting instead would take the lock from between resumed blocks. The
-  // drives take the parameter lock after it, as a state load does.
+  if (!IsAnyDriveWaiting()) return;
+  // The lock only tried, never waited for: a wait would take it from
+  // between blocks that resumed. Blocks are looked for before the hold (one
+  // inside, or one lately) and counted again under it: a block that begins
+  // during the hold meets it, and the drives stop there, leaving the rest
+  // to the blocks. The drives take the parameter lock after it, as a state
+  // load does.
+  const NBlockExclusion& blocks = GetRoot().mBlockExclusion;
+  const uint32_t begun = blocks.BlocksBegun();
+  if (blocks.IsBlockInside() || AreBlocksArriving()) return;
   const NTriedLock processing(GetProcessingLock(), true);
-  if (!processing.Held() || AreBlocksArriving()) return;
-  for (const auto& multi : mMultiParameters)
+  if (!processing.Held()) return;
+  for (const auto& multi : mMultiParameters) {
+    if (blocks.BlocksBegun() != begun) return;
     multi->CompleteWaitingDrive();
+  }
 }
 
 bool NAudioPlugin::IsAnyDriveWaiting() const {

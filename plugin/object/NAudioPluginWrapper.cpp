@@ -191,12 +191,12 @@ void NAudioPlugin::ReleaseMetersWhileIdle() {
   if (!registry.Held()) return;
   // The meters are a block's while one runs: a block inside leaves the fall
   // to the next tick, one that starts meanwhile leaves them to this one.
-  if (!mMeterExclusion.TryEnterWriter()) return;
+  if (!mBlockExclusion.TryEnterWriter()) return;
   mMetersReleasedTo = now;
   if (elapsed > 0) ReleaseMeters(elapsed);
   for (auto& multiParameter : mMultiParameters)
     if (multiParameter->IsMeterType()) multiParameter->FollowMeterWhileIdle();
-  mMeterExclusion.LeaveWriter();
+  mBlockExclusion.LeaveWriter();
 }
 
 void NAudioPlugin::RefreshSupportSlots() {
