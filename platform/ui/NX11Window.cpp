@@ -98,10 +98,7 @@ struct NX11Window::Impl {
   // A host may have destroyed our window with its own before this: the
   // errors that earns stay ours.
   ~Impl() {
-    if (NIsStaticTeardown()) {
-      LeaveFocusChain();
-      return;
-    }
+    if (NIsStaticTeardown()) return;
     NX11ErrorTrap trap(display);
     if (cursor) XFreeCursor(display, cursor);
     FreeImage();
