@@ -182,7 +182,7 @@ void NAudioPluginWithFX::HostedPlugin::UpdateOutputMeters(float** channels, uint
 void NAudioPluginWithFX::HostedPlugin::UpdatePeakMeters(float** channels, uint32_t samples,
                                                         int32_t channelCount, Meter linear,
                                                         Meter decibels) noexcept {
-  if (!channels || !host->HasModuleMeters() || !channels[0]) return;
+  if (!channels || !host->HasModuleMeters() || !channels[0] || !host->BlockWritesMeters()) return;
   const double peak = samples == 0 ? 0.0 : PeakOf(channels, channelCount, samples);
   const auto n = static_cast<int32_t>(std::min<uint32_t>(samples, INT32_MAX));
   UpdatePeakMeter(*host, meters[linear], std::sqrt(peak), n);
@@ -374,7 +374,7 @@ void NAudioPluginWithFX::CopyInputMeter(NAudioPlugin* source, float** channels, 
     NAudioPlugin::CopyInputMeter(source, channels, count, samples);
     return;
   }
-  if (mHosted.empty()) return;
+  if (mHosted.empty() || !BlockWritesMeters()) return;
   const float gain = channels ? SmallestGain(channels, count, samples) : 1.0f;
   if (HostedPlugin* hosted = HostedAt(source->GetPluginIndex()))
     UpdateReductionMeter(*this, hosted->meters[HostedPlugin::kGainReduction], gain, samples);
@@ -382,7 +382,7 @@ void NAudioPluginWithFX::CopyInputMeter(NAudioPlugin* source, float** channels, 
 
 void NAudioPluginWithFX::UpdateOutputMeterFrom(NAudioPlugin& source, float** channels,
                                                int32_t count, int32_t samples) noexcept {
-  if (mHosted.empty()) return;
+  if (mHosted.empty() || !BlockWritesMeters()) return;
   const float level = samples > 0 && channels ? PeakOf(channels, count, samples) : 0.0f;
   if (HostedPlugin* hosted = HostedAt(source.GetPluginIndex()))
     UpdatePeakMeter(*this, hosted->meters[HostedPlugin::kLevelDetector], level, samples);

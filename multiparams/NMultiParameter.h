@@ -114,9 +114,9 @@ public:
   bool PrepareBlock() noexcept override;
   void AdvanceBlock(int32_t samples) noexcept override;
   void UpdateFromMeter() noexcept override;
-  // Holds the parameter lock shared (tried): a block that starts meanwhile
-  // shares the hold, and its own update, which only tries the lock
-  // exclusively, leaves the meter to this one.
+  // Within the root's fall of the meters, which a block that starts
+  // meanwhile leaves alone; the parameter lock held shared (tried) keeps
+  // the links as edits on other threads leave them.
   void FollowMeterWhileIdle() noexcept override;
   // A random value (near the current one with variation), then an update.
   void Randomize(bool variation);

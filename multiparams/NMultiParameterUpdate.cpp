@@ -384,7 +384,7 @@ void NMultiParameter::AdvanceBlock(int32_t samples) noexcept {
 }
 
 void NMultiParameter::UpdateFromMeter() noexcept {
-  if (mMode != kMeter) return;
+  if (mMode != kMeter || !mPlugin.BlockWritesMeters()) return;
   // Updates write the target under the parameter lock; a busy lock leaves
   // the meter where it is until the next block.
   const HeldLock parameters(mPlugin.GetParameterLock(), true);

@@ -32,19 +32,24 @@ void NSpectrumAnalyzer::ReleaseWhileIdle(uint32_t now) {
     mIdle = {blocks, now, now, 0, false};
     return;
   }
-  NSpectrumAnalysisSet* set = mSets.Current();
-  if (mIdle.released || !set || !IsFeeding()) return;
   // Two of the longest blocks, at least 100 ms: a host's blocks come that
   // often while it processes.
+  constexpr double kShortestPause = 100;
+  if (mIdle.released || !IsFeeding() || ElapsedMilliseconds(now, mIdle.lastBlock) < kShortestPause)
+    return;
+  // The set and the feed's buffers are the audio thread's while it holds the
+  // lock: a block takes a published set under it and lets the current one
+  // go, for a set-up on another thread to free.
+  const NTriedLock feed(mFeedLock);
+  if (!feed.Held()) return;
+  NSpectrumAnalysisSet* set = mSets.Current();
+  if (!set) return;
   const double blockMs = 1000.0 * set->GetMaxBlock() / std::max(mRate, 1.0);
-  if (ElapsedMilliseconds(now, mIdle.lastBlock) < std::max(100.0, 2 * blockMs)) return;
+  if (ElapsedMilliseconds(now, mIdle.lastBlock) < std::max(kShortestPause, 2 * blockMs)) return;
   if (mIdle.silentSeconds >= ReleaseSeconds(*set)) {
     mIdle.released = true;
     return;
   }
-  // The feed's buffers are the audio thread's while it holds the lock.
-  const NTriedLock feed(mFeedLock);
-  if (!feed.Held()) return;
   // A tick after a long pause feeds at most a second.
   const int32_t elapsed = std::clamp(ElapsedMilliseconds(now, mIdle.releasedTo), 0, 1000);
   const auto samples = static_cast<int32_t>(std::lround(elapsed * mRate / 1000));

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "core/module/NModule.h"
 #include "core/threads/NHostCallScope.h"
@@ -88,7 +89,8 @@ struct NX11Window::Impl {
   bool focusWanted = false;
   // The focus window before ours took it, given back when ours hides or
   // goes while it still has the focus, as a window manager would; 0 when
-  // ours has not taken it.
+  // ours has not taken it. Under FocusChainLock: a window that goes hands
+  // its own to the windows that took the focus from it.
   Window focusBefore = 0;
   // Whether the receiver heard any state yet: it takes a new window as
   // shown, so the first state read is always told, hidden too.
@@ -304,7 +306,7 @@ struct NX11Window::Impl {
     Window current = 0;
     int revert = 0;
     XGetInputFocus(display, &current, &revert);
-    if (current != window) focusBefore = current;
+    if (current != window) JoinFocusChain(current);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     trap.Sync();
   }
@@ -312,13 +314,48 @@ struct NX11Window::Impl {
   // refuses the focus (an error of ours, dropped); PointerRoot comes back
   // as it was, None is not kept.
   void GiveFocusBack() {
-    if (!focusBefore) return;
-    const Window before = focusBefore;
-    focusBefore = 0;
+    const Window before = LeaveFocusChain();
+    if (!before) return;
     Window current = 0;
     int revert = 0;
     XGetInputFocus(display, &current, &revert);
     if (current == window) XSetInputFocus(display, before, RevertToParent, CurrentTime);
+  }
+
+  // The windows of every connection that remember a focus window before
+  // theirs, so that one going (the Presets window closed before its dialog)
+  // passes its own on and the chain still ends at the host's window.
+  static std::mutex& FocusChainLock() {
+    static std::mutex lock;
+    return lock;
+  }
+  static std::vector<Impl*>& FocusChain() {
+    static std::vector<Impl*> chain;
+    return chain;
+  }
+  void JoinFocusChain(Window before) {
+    const std::scoped_lock hold(FocusChainLock());
+    std::vector<Impl*>& chain = FocusChain();
+    chain.erase(std::remove(chain.begin(), chain.end(), this), chain.end());
+    focusBefore = before;
+    if (before) chain.push_back(this);
+  }
+  // Ours leaves the chain; a window that took the focus from ours now gives
+  // it back to the window ours would have. Answers ours.
+  Window LeaveFocusChain() {
+    const std::scoped_lock hold(FocusChainLock());
+    std::vector<Impl*>& chain = FocusChain();
+    const Window before = focusBefore;
+    focusBefore = 0;
+    chain.erase(std::remove(chain.begin(), chain.end(), this), chain.end());
+    for (Impl* later : chain)
+      if (later->focusBefore == window && SameServer(*later)) later->focusBefore = before;
+    return before;
+  }
+  // Window ids are the server's: two connections to one server share them.
+  bool SameServer(const Impl& other) const {
+    return other.display == display ||
+           std::strcmp(DisplayString(other.display), DisplayString(display)) == 0;
   }
 
   bool Watches(Window id) const {

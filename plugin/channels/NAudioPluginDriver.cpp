@@ -19,7 +19,6 @@
 
 #include "core/memory/NTryGrow.h"
 #include "core/threads/NEntryGuard.h"
-#include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
 #include "dsp/kernels/table/NSimdKernelTable.h"
 #include "platform/ipp/NIppVector.h"
@@ -79,15 +78,21 @@ void NAudioPlugin::BoundSamples(float* samples, int32_t count, float limit) noex
 void NAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t samples,
                                 NTransportInfo* transport) noexcept {
   MarkAudioThread();
+  // The root's block leaves the meters alone while the editor's tick lets
+  // them fall, and the tick leaves them to a block inside.
+  const bool root = !mParent;
+  if (root) mBlockExclusion.EnterBlock();
   if (samples <= 0) {
     ApplyParameterChanges();
-    return;
+  } else {
+    const bool recheck = NGuardedCall(
+        "NAudioPlugin::ProcessBlock",
+        [&] { return DriveBlock(inputs, outputs, samples, transport); },
+        [](NException&) { return true; }, true);
+    FinishMIDIBlock(samples);
+    if (recheck) RecheckLatency(samples);
   }
-  const bool recheck = NGuardedCall(
-      "NAudioPlugin::ProcessBlock", [&] { return DriveBlock(inputs, outputs, samples, transport); },
-      [](NException&) { return true; }, true);
-  FinishMIDIBlock(samples);
-  if (recheck) RecheckLatency(samples);
+  if (root) mBlockExclusion.LeaveBlock();
 }
 
 bool NAudioPlugin::MaySleep() const {
@@ -178,12 +183,22 @@ void NAudioPlugin::AdvanceTimeKeeping(int32_t samples) {
 }
 
 void NAudioPlugin::CompleteWaitingDrives() {
-  if (AreBlocksArriving() || !IsAnyDriveWaiting()) return;
-  // No block runs now, so holding the processing lock lets none pass; the
-  // drives take the parameter lock after it, as a state load does.
-  NScopedLock processing(GetProcessingLock(), true, true);
-  for (const auto& multi : mMultiParameters)
+  if (!IsAnyDriveWaiting()) return;
+  // The lock only tried, never waited for: a wait would take it from
+  // between blocks that resumed. Blocks are looked for before the hold (one
+  // inside, or one lately) and counted again under it: a block that begins
+  // during the hold meets it, and the drives stop there, leaving the rest
+  // to the blocks. The drives take the parameter lock after it, as a state
+  // load does.
+  const NBlockExclusion& blocks = GetRoot().mBlockExclusion;
+  const uint32_t begun = blocks.BlocksBegun();
+  if (blocks.IsBlockInside() || AreBlocksArriving()) return;
+  const NTriedLock processing(GetProcessingLock(), true);
+  if (!processing.Held()) return;
+  for (const auto& multi : mMultiParameters) {
+    if (blocks.BlocksBegun() != begun) return;
     multi->CompleteWaitingDrive();
+  }
 }
 
 bool NAudioPlugin::IsAnyDriveWaiting() const {

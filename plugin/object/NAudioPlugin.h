@@ -18,6 +18,7 @@
 
 #include "core/containers/NStringArray.h"
 #include "core/memory/NRebuildSlot.h"
+#include "core/threads/NBlockExclusion.h"
 #include "core/threads/NCriticalSection.h"
 #include "core/threads/NSRWLock.h"
 #include "dsp/buffers/NDelayLine.h"
@@ -440,6 +441,9 @@ private:
   double mProcessingRate = 0;
   // Where the meters' last fall without blocks ended, ms. GUI thread.
   uint32_t mMetersReleasedTo = 0;
+  // The root's blocks, the meters' fall and the tick's drives, off each
+  // other.
+  NBlockExclusion mBlockExclusion;
   int32_t mLastBlockLength = 0;
   double mLastBlockPosition = -1; // quarter notes
   std::unique_ptr<NOversampler> mOversampler;
@@ -818,6 +822,10 @@ public:
   // the last release, and the meter multiparameters follow them; the next
   // block takes them over again. Root plug-in, GUI thread (the editor's tick).
   void ReleaseMetersWhileIdle();
+  // Whether the running block writes the meters: not when it started while
+  // the editor's tick let them fall. Inside a block of the root (the meter
+  // writers of every plug-in under it).
+  bool BlockWritesMeters() { return GetRoot().mBlockExclusion.BlockOwns(); }
   // The module meters' fall over milliseconds without blocks; a host of
   // modules passes it on. GUI thread.
   virtual void ReleaseMeters(int32_t milliseconds) noexcept { (void)milliseconds; }

@@ -189,10 +189,14 @@ void NAudioPlugin::ReleaseMetersWhileIdle() {
   // fall to the next tick.
   const NTriedLock registry(GetRegistryLock());
   if (!registry.Held()) return;
+  // The meters are a block's while one runs: a block inside leaves the fall
+  // to the next tick, one that starts meanwhile leaves them to this one.
+  if (!mBlockExclusion.TryEnterWriter()) return;
   mMetersReleasedTo = now;
   if (elapsed > 0) ReleaseMeters(elapsed);
   for (auto& multiParameter : mMultiParameters)
     if (multiParameter->IsMeterType()) multiParameter->FollowMeterWhileIdle();
+  mBlockExclusion.LeaveWriter();
 }
 
 void NAudioPlugin::RefreshSupportSlots() {

@@ -276,6 +276,51 @@ TEST_F(ProductEditorAudio, WithoutBlocksTheTimerLetsTheMetersAndTheAnalyzerFall)
   EXPECT_GT(read().in, 0.5) << "the next blocks raise the meter again";
 }
 
+// Bursts of blocks with pauses between, beside the editor's timers and the
+// interface's tick, whose clock runs on so that they let the meters and
+// the analyzer fall while bursts start and end: the fall and the blocks
+// never write the same state at once, no block passes dry, and the blocks
+// raise the meters again.
+TEST_F(ProductEditorAudio, TheTimersLetTheMetersFallBesideBlocksThatStopAndResume) {
+  constexpr int32_t kBursts = 100, kBlocksABurst = 4, kBlock = 256;
+  FakeClock clock;
+  OpenEditor();
+  std::atomic<int64_t> ticks{0}, dryBlocks{0};
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    std::vector<std::vector<float>> in(2, std::vector<float>(kBlock));
+    std::vector<std::vector<float>> out(2, std::vector<float>(kBlock));
+    float* inputs[] = {in[0].data(), in[1].data()};
+    float* outputs[] = {out[0].data(), out[1].data()};
+    int64_t played = 0;
+    for (int32_t burst = 0; burst < kBursts; ++burst) {
+      for (int32_t block = 0; block < kBlocksABurst; ++block, played += kBlock) {
+        for (int32_t i = 0; i < kBlock; ++i)
+          in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
+              static_cast<float>(kSineAmplitude * std::sin(0.13 * static_cast<double>(played + i)));
+        plugin->ProcessBlock(inputs, outputs, kBlock, nullptr);
+        // The processed signal lags by the latency: only a dry pass equals
+        // its input.
+        if (std::equal(in[0].begin(), in[0].end(), out[0].begin())) dryBlocks.fetch_add(1);
+      }
+      // A pause of none to three ticks.
+      const int64_t from = ticks.load();
+      WaitUntil([&] { return ticks.load() >= from + burst % 4; });
+    }
+    done = true;
+  });
+  while (!done.load()) {
+    clock.Advance(60);
+    RunTheHostLoopOnce();
+    plugin->CompleteWaitingDrives();
+    ticks.fetch_add(1);
+  }
+  audio.join();
+  EXPECT_EQ(dryBlocks.load(), 0);
+  PlayWhileTheTimersRun(0.1, kSineAmplitude);
+  EXPECT_GT(plugin->GetMultiParameters()[56]->GetValue(), 0.5) << "Meter In";
+}
+
 // An editor opened before any block shows its meters at silence.
 TEST_F(ProductEditorAudio, AnEditorOpenedBeforeAnyBlockShowsTheMetersAtSilence) {
   NAudioPluginEditor& editor = OpenEditor();

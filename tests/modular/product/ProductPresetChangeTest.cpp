@@ -11,7 +11,9 @@
 #include <initializer_list>
 #include <memory>
 #include <thread>
+#include <utility>
 
+#include "FakeClock.h"
 #include "ProductTestSupport.h"
 #include "WaitUntil.h"
 #include "io/xml/NXmlElement.h"
@@ -147,6 +149,36 @@ TEST_F(ProductBesideBlocks, ASwitchClickedBesideTheBlocksPlaysProcessedAndArrive
 
   EXPECT_EQ(dryBlocks.load(), 0);
   EXPECT_NE(limiterOn.GetNormalized(), limiterBefore);
+}
+
+// A drive left to the blocks, which then stopped: blocks that resume
+// between the interface's look for them and its hold of the processing lock
+// keep the drive, and none passes dry for the tick.
+TEST_F(ProductBesideBlocks, BlocksResumingAsTheTickLooksKeepTheWaitingDrive) {
+  FakeClock clock;
+  NMultiParameter& limiter = Multi(44); // "Limiter"
+  NParameterBase& limiterOn = *limiter.GetLinks().front()->GetTarget();
+  const double limiterBefore = limiterOn.GetNormalized();
+  StartBlocks();
+  hold = true;
+  WaitUntil([&] { return held.load(); });
+  parameter.refuseTries = true; // the drive waits past the blocks' tries
+  limiter.OnButtonClick();
+  ASSERT_TRUE(plugin->IsAnyDriveWaiting());
+  clock.Advance(5000); // no block for longer than blocks are said to arrive
+  processing.beforeExclusive = [&] {
+    hold = false;
+    WaitForBlocks(2);
+  };
+  processing.beforeThread = std::this_thread::get_id();
+  parameter.watched = std::this_thread::get_id(); // a drive under the hold meets blocks
+  plugin->CompleteWaitingDrives();
+  parameter.watched = std::thread::id();
+  EXPECT_EQ(dryBlocks.load(), 0);
+  parameter.refuseTries = false;
+  EXPECT_TRUE(WaitUntil([&] { return limiterOn.GetNormalized() != limiterBefore; }))
+      << "the blocks did not run the drive";
+  StopBlocks();
 }
 
 // A host change waiting for the next block when the tick loads a bank the

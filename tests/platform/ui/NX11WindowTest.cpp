@@ -252,6 +252,76 @@ TEST_F(X11WindowTest, TheDpiComesFromTheXftResource) {
   EXPECT_DOUBLE_EQ(second->GetDpi(), 144.0);
 }
 
+// The host keeps the keyboard on its own window; the Presets window takes
+// it, then its dialog from it. Whichever of the two goes first, and whether
+// it hides or is destroyed, the keyboard ends at the host's window (a
+// window that went refuses it, and it would fall to the root).
+TEST_F(X11WindowTest, TheKeyboardComesBackToTheHostWhicheverTopLevelWindowGoesFirst) {
+  const Window host =
+      XCreateSimpleWindow(mDriver, DefaultRootWindow(mDriver), 300, 200, 320, 240, 0, 0, 0);
+  XMapWindow(mDriver, host);
+  XSync(mDriver, False);
+  const auto focus = [&] {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(mDriver, &focused, &revert);
+    return focused;
+  };
+  // Pumps the windows until done holds.
+  const auto pumpUntil = [](const std::vector<NX11Window*>& windows,
+                            const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      for (NX11Window* window : windows) {
+        pollfd descriptor = {window->GetConnectionNumber(), POLLIN, 0};
+        poll(&descriptor, 1, 5);
+        window->PumpOnce();
+      }
+    }
+    return true;
+  };
+  struct Case {
+    const char* what;
+    bool presetsFirst, destroyed;
+  };
+  const Case cases[] = {{"Presets window destroyed first", true, true},
+                        {"Presets window hidden first", true, false},
+                        {"dialog destroyed first", false, true},
+                        {"dialog hidden first", false, false}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    XSetInputFocus(mDriver, host, RevertToParent, CurrentTime);
+    XSync(mDriver, False);
+    std::unique_ptr<NX11Window> presets = NX11Window::Open(mServer.Name(), 200, 100);
+    std::unique_ptr<NX11Window> dialog = NX11Window::Open(mServer.Name(), 120, 60);
+    ASSERT_NE(presets, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    std::vector<NX11Window*> both = {presets.get(), dialog.get()};
+    for (NX11Window* window : both) {
+      window->Show();
+      window->TakeFocus();
+      ASSERT_TRUE(pumpUntil(both, [&] { return focus() == Window(window->GetId()); }));
+    }
+    std::unique_ptr<NX11Window>& first = test.presetsFirst ? presets : dialog;
+    std::unique_ptr<NX11Window>& second = test.presetsFirst ? dialog : presets;
+    const Window secondId = Window(second->GetId());
+    for (std::unique_ptr<NX11Window>* going : {&first, &second}) {
+      if (test.destroyed)
+        going->reset();
+      else
+        (*going)->Hide();
+      // The one left open has the keyboard.
+      if (going == &first) {
+        EXPECT_EQ(focus(), secondId);
+      }
+    }
+    EXPECT_EQ(focus(), host);
+  }
+  XDestroyWindow(mDriver, host);
+  XSync(mDriver, False);
+}
+
 TEST(X11KeysTest, KeySymsMapToVirtualKeysAndStatesToModifiers) {
   EXPECT_EQ(VirtualKeyOfKeySym(XK_q), 'Q');
   EXPECT_EQ(VirtualKeyOfKeySym(XK_7), '7');
