@@ -454,9 +454,15 @@ ControlRow FindControlRow(IPlugView& view, int32_t width, int32_t height, ParamI
   return row;
 }
 
+// Milliseconds past the window system's double-click time (500 ms).
+constexpr unsigned long kPastDoubleClick = 600;
+
 // The host's pointer as a user moves it: drags on the left button in steps
 // of a few pixels, each once the editor took the last and moved the pointer
-// back to where the drag holds it, as a knob's drag does.
+// back to where the drag holds it, as a knob's drag does. Each press comes
+// a double-click time after the last event by the server's clock, as a
+// user's next drag does: drags from one place would otherwise pair into
+// double clicks.
 class PointerUser {
 public:
   PointerUser(const char* display, FakeRunLoop& loop)
@@ -466,7 +472,7 @@ public:
   bool Drag(int x, int y, int dx, int dy, int steps = 10) {
     Display* display = mDisplay.get();
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, kPastDoubleClick);
     XSync(display, False);
     bool held = true;
     for (int step = 0; step < steps && held; ++step) {
@@ -536,7 +542,8 @@ TEST_F(Vst3View, ACrossoverHandleDragMovesItsSplitWithinItsRange) {
   EXPECT_TRUE(noEntry()) << "a release opened the value entry";
 
   const KeyCode shift = XKeysymToKeycode(user.Get(), XK_Shift_L);
-  XTestFakeKeyEvent(user.Get(), shift, True, CurrentTime);
+  // A plain click, not the second of a double click.
+  XTestFakeKeyEvent(user.Get(), shift, True, kPastDoubleClick);
   XTestFakeButtonEvent(user.Get(), 1, True, CurrentTime);
   XTestFakeButtonEvent(user.Get(), 1, False, CurrentTime);
   XTestFakeKeyEvent(user.Get(), shift, False, CurrentTime);
