@@ -22,9 +22,12 @@
 #include "ProductHostSupport.h"
 #include "ProductVst2Support.h"
 #include "ProductVst3Support.h"
+#include "modular/NAudioPluginWithFX.h"
+#include "modules/crossover/CrossoverModule.h"
 #include "multiparams/NMultiParameter.h"
 #include "plugin/HookedLock.h"
 #include "plugin/registry/NHostParameterRead.h"
+#include "tests/WaitUntil.h"
 
 namespace {
 
@@ -340,6 +343,35 @@ void OnAudioThread(Work&& work) {
   audio.join();
 }
 
+// Whether a crossover of the product's graph, at any depth, has a pool
+// build of its new design queued or running.
+bool CrossoverBuildPending(NAudioPlugin& plugin) {
+  if (const auto* crossover = dynamic_cast<const CrossoverModule*>(&plugin);
+      crossover && crossover->IsBuildPending())
+    return true;
+  if (auto* host = dynamic_cast<NAudioPluginWithFX*>(&plugin))
+    for (const auto& hosted : host->GetHostedPlugins())
+      if (hosted->plugin && CrossoverBuildPending(*hosted->plugin)) return true;
+  return false;
+}
+
+// The offline render, one block of block(start) at a time. Offline, a host
+// keeps to no clock: the audio thread lets each pool build a block asked for
+// finish before its next block, which takes the new design. Without that,
+// how many blocks still run the old one would hang on the machine's load.
+template <class BlockRender>
+std::vector<float> RenderOffline(NAudioPlugin& plugin, BlockRender&& block) {
+  std::vector<float> out;
+  OnAudioThread([&] {
+    for (int64_t start = 0; start < kOfflineLength; start += kMaxBlock) {
+      const std::vector<float> samples = block(start);
+      out.insert(out.end(), samples.begin(), samples.end());
+      if (!WaitUntil([&] { return !CrossoverBuildPending(plugin); })) return;
+    }
+  });
+  return out;
+}
+
 std::vector<float> Vst2OfflineRender(FakeClock& clock, int32_t index, float value, Moment moment) {
   Vst2Product product;
   product.Start();
@@ -349,9 +381,9 @@ std::vector<float> Vst2OfflineRender(FakeClock& clock, int32_t index, float valu
   product.host.processLevel.store(kVstProcessLevelOffline);
   product.Restart();
   if (moment == Moment::kAfterSetup) product.effect->setParameter(product.effect, index, value);
-  std::vector<float> out;
-  OnAudioThread([&] { out = product.Render(kOfflineLength, {kMaxBlock}); });
-  return out;
+  return RenderOffline(product.Plugin(), [&](int64_t start) {
+    return product.Render(kMaxBlock, {kMaxBlock}, start);
+  });
 }
 
 // As hosts do, the change goes to the edit controller and rides on the
@@ -368,12 +400,10 @@ std::vector<float> Vst3OfflineRender(FakeClock& clock, int32_t index, float valu
     product.controller->setParamNormalized(static_cast<ParamID>(index), value);
   FakeChanges changes;
   changes.Add(static_cast<ParamID>(index), {{0, value}});
-  std::vector<float> out;
-  OnAudioThread([&] {
-    out = product.Render(kOfflineLength, {kMaxBlock}, 0,
-                         moment == Moment::kNever ? nullptr : &changes);
+  return RenderOffline(*product.plugin, [&](int64_t start) {
+    return product.Render(kMaxBlock, {kMaxBlock}, start,
+                          moment == Moment::kNever ? nullptr : &changes);
   });
-  return out;
 }
 
 // The RMS of the difference of two renders over their second half, past the
@@ -395,12 +425,10 @@ TEST_F(ProductHostParameters, AChangeRightBeforeAnOfflineRenderIsHeardInIt) {
   Vst2Product fresh;
   fresh.Start();
   using Render = std::vector<float> (*)(FakeClock&, int32_t, float, Moment);
-  // Left out: the splitter frequencies (3 to 6), whose crossover designs new
-  // filters on a pool thread that the blocks take when it is done, and tape
-  // wow (2), whose rise from the main thread while no blocks arrive makes the
-  // next block allocate.
+  // Left out: tape wow (2), whose rise from the main thread while no blocks
+  // arrive makes the next block allocate.
   for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
-    if ((i >= 2 && i <= 6) || (kSanitized && i % 4 != 2 && i != 50)) continue;
+    if (i == 2 || (kSanitized && i % 4 != 2 && i != 50)) continue;
     const float value = FarValue(fresh.effect->getParameter(fresh.effect, i));
     for (const Render render : {&Vst2OfflineRender, &Vst3OfflineRender}) {
       SCOPED_TRACE(testing::Message() << i << (render == &Vst2OfflineRender ? " VST2" : " VST3"));

@@ -43,9 +43,9 @@ struct Vst2Product {
     Dispatch(effSetBlockSize, 0, block);
     Dispatch(effMainsChanged, 0, 1);
   }
-  // The left output of total samples of the test signal in blocks of the
-  // lengths, round and round.
-  std::vector<float> Render(int32_t total, const std::vector<int32_t>& lengths) {
+  // The left output of total samples of the test signal (from sample
+  // start) in blocks of the lengths, round and round.
+  std::vector<float> Render(int32_t total, const std::vector<int32_t>& lengths, int64_t start = 0) {
     std::vector<float> left;
     std::vector<float> in[2], out[2];
     for (size_t k = 0; static_cast<int32_t>(left.size()) < total; ++k) {
@@ -57,7 +57,7 @@ struct Vst2Product {
         in[c].resize(static_cast<size_t>(n));
         out[c].assign(static_cast<size_t>(n), 0.0f);
         for (int32_t i = 0; i < n; ++i)
-          in[c][i] = Signal(c, static_cast<int64_t>(left.size()) + i);
+          in[c][i] = Signal(c, start + static_cast<int64_t>(left.size()) + i);
         inputs[c] = in[c].data();
         outputs[c] = out[c].data();
       }
