@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/events/NEventQueue.h"
 #include "core/memory/NDenormalGuard.h"
-#include "core/module/NFrameworkState.h"
-#include "core/module/NSystemMessageBox.h"
 #include "core/threads/NEntryGuard.h"
+#include "core/events/NEventQueue.h"
+#include "core/module/NFrameworkState.h"
 #include "core/threads/NScopedLock.h"
+#include "core/module/NSystemMessageBox.h"
 #include "io/xml/NXmlElement.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NGuiCreators.h"

@@ -2,8 +2,8 @@
 #include <thread>
 
 #include "WindowTestFixture.h"
-#include "core/module/NHostFlags.h"
 #include "core/threads/NEntryGuard.h"
+#include "core/module/NHostFlags.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
 #include "windows/NWindowProc.h"
 

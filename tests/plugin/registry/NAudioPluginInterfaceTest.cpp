@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "FakeClock.h"
+#include "tests/plugin/FakeHostInterface.h"
+#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
+#include "core/threads/NEntryGuard.h"
 #include "core/containers/NException.h"
 #include "core/module/NHostFlags.h"
 #include "core/module/NModule.h"
-#include "core/threads/NEntryGuard.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/object/NAudioPlugin.h"
-#include "tests/plugin/FakeHostInterface.h"
-#include "tests/plugin/PluginTestSupport.h"
 
 namespace audioplugininterfacetest {
 
