@@ -10,6 +10,7 @@
 #include "core/threads/NScopedLock.h"
 #include "core/module/NSystemMessageBox.h"
 #include "io/xml/NXmlElement.h"
+#include "platform/ui/NGuiLock.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NGuiCreators.h"
 #include "windows/NWin32WindowSystem.h"
@@ -266,8 +267,7 @@ void NWindows::StartTimers(int32_t period) {
 }
 
 std::recursive_mutex& NWindows::GuiLock() {
-  static std::recursive_mutex lock;
-  return lock;
+  return NGuiLock();
 }
 
 void NWindows::AllowPump(bool allow) {

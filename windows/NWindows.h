@@ -128,8 +128,9 @@ public:
     uint32_t Until = 0;
   } MouseSwallow;
 
-  // The process-wide GUI lock the window procedure holds for each message
-  // and the GUI timer for its tick.
+  // The process-wide GUI lock the window procedure holds for each message,
+  // the GUI timer for its tick and the plug-in's editor calls for theirs
+  // (platform/ui/NGuiLock.h).
   static std::recursive_mutex& GuiLock();
   // The pending-message pump runs only while this count is above 0 (it
   // starts at 1; re-styling every window lowers it meanwhile). Any thread.

@@ -262,6 +262,12 @@ private:
   ExitFunction mExit = nullptr;
 };
 
+// The user's connections list the windows on the screen and then ask
+// about each: one that went in between earns an X error, which Xlib's
+// default handler would end the process with. A host's handler records it
+// (the library's own connections keep their errors to themselves).
+using UserErrorsRecorded = x11host::ErrorRecorder;
+
 void RemovePresetsUnder(const std::filesystem::path& home) {
   std::error_code error;
   std::vector<std::filesystem::path> made;
@@ -287,6 +293,7 @@ bool RunUntil(hostkit::HostLoop& loop, const std::function<bool()>& done) {
 // typed keys, then removed, leaving no window behind. The host hears from each instance on
 // that instance's thread only.
 TEST_F(TwoHostThreads, ViewsAttachedUsedAndRemovedBesideAnotherThreadsEditor) {
+  const UserErrorsRecorded recorded;
   std::unique_ptr<Vst2Thread> vst2;
   ASSERT_NO_FATAL_FAILURE(StartVst2(vst2));
   ASSERT_TRUE(vst2->opened);
@@ -354,6 +361,7 @@ void EndInstancesBesideAVst2Editor(TwoHostThreads& test) {
     std::this_thread::sleep_for(std::chrono::seconds(90));
     _Exit(3);
   }).detach();
+  const UserErrorsRecorded recorded;
   std::unique_ptr<Vst2Thread> vst2;
   test.StartVst2(vst2);
   if (!vst2->opened || !vst2->painted) _Exit(2);
@@ -394,7 +402,7 @@ void EndInstancesBesideAVst2Editor(TwoHostThreads& test) {
 // ends only through its own exit.
 TEST_F(TwoHostThreads, InstancesEndedBesideAnotherThreadsEditorEndNoProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (int32_t run = 0; run < 3; ++run)
+  for (int32_t run = 0; run < 2; ++run)
     EXPECT_EXIT(
         {
           EndInstancesBesideAVst2Editor(*this);

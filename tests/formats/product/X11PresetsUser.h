@@ -49,6 +49,9 @@ inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besid
   ShownWindow found;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
+  // The listing and the questions about each window are one step for the
+  // server: a window that goes meanwhile would earn an X error.
+  XGrabServer(display);
   XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
   for (unsigned int i = 0; i < count && !found.id; ++i) {
     XWindowAttributes attributes{};
@@ -59,6 +62,8 @@ inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besid
       continue;
     found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
   }
+  XUngrabServer(display);
+  XFlush(display);
   if (children) XFree(children);
   return found;
 }
