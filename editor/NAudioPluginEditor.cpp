@@ -65,6 +65,8 @@ bool NAudioPluginWindow::HostDisablesKeyboardInput(const NString& hostName) {
 
 void NAudioPluginWindow::OnPluginUpdate(NEventData& data) {
   (void)data;
+  // Every GUI thread's tick: the editor is the host's thread's that made it.
+  if (std::this_thread::get_id() != mThread) return;
   // A native window the host keeps hidden shows nothing: its analyzers and
   // displays wait until it is shown again.
   NWindowSystem* system = NControl::HasNativeWindow ? GetWindowSystem() : nullptr;

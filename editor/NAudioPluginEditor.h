@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "core/events/NEvent.h"
@@ -48,7 +49,8 @@ public:
   // Under parent (the GUI module's root makes it a window), named name, for
   // plugin. A host whose name begins with the six characters "Reason" (case
   // ignored) switches the process's plug-in keyboard input off; the window
-  // runs the plug-in's ProcessUpdateWithEditor on every GUI timer tick.
+  // runs the plug-in's ProcessUpdateWithEditor on every GUI timer tick of
+  // the thread that made it.
   NAudioPluginWindow(NControl* parent, const NString& name, NAudioPlugin& plugin);
   // Unhooks the tick; raises nothing.
   ~NAudioPluginWindow() override;
@@ -123,6 +125,8 @@ public:
 protected:
   // Not owned.
   NAudioPlugin* Plugin;
+  // The host's GUI thread that serves the window: the one that made it.
+  const std::thread::id mThread = std::this_thread::get_id();
   NPluginSize LastReportedSize;
   // The size the next layout applies (SetRequestedSize); 0 none.
   NSize RequestedSize;

@@ -28,9 +28,11 @@
 namespace {
 
 std::atomic<bool> gScreenWanted{false};
-// Opened once and never closed: windows made on it may outlive any one
-// editor, and the library may be unloaded with windows still listed.
-NX11Connection* gScreen = nullptr;
+// The screen connections, each opened once per thread (as its window
+// backend) and never closed: windows made on one may outlive any one
+// editor, and the library may be unloaded with windows still listed. The
+// first one opened also serves the clipboard.
+std::atomic<NX11Connection*> gScreen{nullptr};
 // The screen's clipboard while editors use it, and how many do.
 NX11Clipboard* gScreenClipboard = nullptr;
 int32_t gScreenClipboardUsers = 0;
@@ -98,15 +100,20 @@ void UseScreenForEditors() {
 }
 
 void PrepareEditorScreen() {
-  if (!gScreenWanted || GetWindowBackend() || gScreen) return;
-  gScreen = NX11Connection::Open(nullptr).release();
-  if (gScreen) SetWindowBackend(gScreen);
+  if (!gScreenWanted || GetWindowBackend()) return;
+  NX11Connection* screen = NX11Connection::Open(nullptr).release();
+  if (!screen) return;
+  SetThreadWindowBackend(screen);
+  NX11Connection* none = nullptr;
+  gScreen.compare_exchange_strong(none, screen);
 }
 
 NScreenClipboardUse::NScreenClipboardUse() {
-  if (!gScreen || GetWindowBackend() != gScreen) return;
+  // Only the thread that pumps the clipboard's connection serves it.
+  NX11Connection* screen = gScreen.load();
+  if (!screen || GetWindowBackend() != screen) return;
   if (gScreenClipboardUsers == 0) {
-    gScreenClipboard = new NX11Clipboard(*gScreen);
+    gScreenClipboard = new NX11Clipboard(*screen);
     NClipboardBackend::Install(gScreenClipboard);
   }
   ++gScreenClipboardUsers;

@@ -12,15 +12,17 @@
 void InstallProductGUI();
 
 // Editors made from now on show on the screen of $DISPLAY: the first editor
-// opens the display connection once, as the window backend of every later
-// window. Without a display the windows stay headless.
+// a host's GUI thread makes opens a display connection of that thread's,
+// the window backend of every later window the thread makes, which only
+// that thread's loop pumps. Without a display the windows stay headless.
 void UseScreenForEditors();
 
-// The window backend for an editor about to be made: the screen's, once,
-// when UseScreenForEditors was called and no backend is set. GUI thread.
+// The window backend for an editor about to be made on the calling thread:
+// a screen connection of its own, once per thread, when UseScreenForEditors
+// was called and no backend serves the thread. GUI thread.
 void PrepareEditorScreen();
 
-// While one of these lives on the screen PrepareEditorScreen opened,
+// While one of these lives on the first screen connection PrepareEditorScreen opened,
 // NClipboard works on that screen's clipboard (its CLIPBOARD selection,
 // answered while the host's loop pumps the connection); when the last one
 // goes, on the in-memory one again. Each editor window holds one while its

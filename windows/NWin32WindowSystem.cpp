@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "core/containers/NException.h"
 #include "core/module/NSystemMessageBox.h"
@@ -65,10 +64,6 @@ Function As(FARPROC function) {
 
 } // namespace
 
-uint64_t CurrentThreadNumber() {
-  return std::hash<std::thread::id>{}(std::this_thread::get_id());
-}
-
 NWin32WindowSystem::NWin32WindowSystem()
     : mMultiTouch((GetSystemMetrics(SM_DIGITIZER) & NID_MULTI_INPUT) != 0) {
   mModuleInstance = GetModuleHandleW(nullptr);
@@ -98,7 +93,6 @@ void NWin32WindowSystem::GetDescription(NWindowSystemDescription& description) c
 
 void NWin32WindowSystem::Initialize(NWindows* owner) {
   mOwner = owner;
-  mGuiThread = CurrentThreadNumber();
   mClassName = ClassNameFor(this);
   const std::u16string name = Wide(mClassName);
   const WNDCLASSEXW windowClass = {sizeof(WNDCLASSEXW),
@@ -391,7 +385,8 @@ bool NWin32WindowSystem::IsMinimized(NWindowControl* control) {
 void NWin32WindowSystem::Show(NWindowControl* control) {
   HWND window = WindowOf(control);
   if (!window) return;
-  if (CurrentThreadNumber() != mGuiThread) {
+  // Shown by the thread that serves it: another one's call waits there.
+  if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) {
     PostMessageW(window, kShowWindowMessage, 0, 0);
     return;
   }

@@ -98,7 +98,6 @@ private:
 
   NWindows* mOwner = nullptr;
   double mDefaultScale = 1.0;
-  uint64_t mGuiThread = 0;
   bool mMouseInput = true;
   bool mKeyboardInput = true;
   bool mStandardCursors = false;
@@ -117,9 +116,6 @@ private:
   SetProcessDpiAwarenessFunction mSetProcessDpiAwareness = nullptr;
   SetThreadDpiAwarenessContextFunction mSetThreadDpiAwarenessContext = nullptr;
 };
-
-// The calling thread's identity as the window system records it.
-uint64_t CurrentThreadNumber();
 
 class NCursor;
 // A native cursor of the image: pixels whose alpha is below the threshold

@@ -296,7 +296,7 @@ LRESULT NWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       "NWindowProc (messages)",
       [&]() -> LRESULT {
         const std::lock_guard<std::recursive_mutex> lock(NWindows::GuiLock());
-        // Refuses the message while another thread runs a loop of ours.
+        // The message counts as a loop of this thread's while it runs.
         const NMessageLoopCounterGuard loop;
         return HandleMessage(*system, window, message, wParam, lParam, *control);
       },

@@ -10,6 +10,7 @@
 #include "core/threads/NScopedLock.h"
 #include "core/module/NSystemMessageBox.h"
 #include "io/xml/NXmlElement.h"
+#include "platform/ui/NGuiLock.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NGuiCreators.h"
 #include "windows/NWin32WindowSystem.h"
@@ -28,14 +29,36 @@ NCriticalSection& ManagerLock() {
 
 } // namespace
 
+// The GUI timer of a thread other than the manager's: its ticks are the
+// manager's, on that thread.
+class NWindows::ThreadTimer final : public NGuiTimer {
+public:
+  ThreadTimer(NWindows& manager, std::thread::id thread) : Thread(thread), mManager(manager) {}
+  void Fire() override { mManager.Fire(); }
+  const std::thread::id Thread;
+
+private:
+  NWindows& mManager;
+};
+
 NWindows::NWindows() {
   GpuSettings().ReadFile();
+  // The threads of an earlier manager post to the shared queue until they
+  // make windows again.
+  NEventQueue::ForgetThreadQueues();
   Start(GpuSettings().GetTimerPeriod());
 }
 
 NWindows::~NWindows() {
   // No tick may run on a manager that is half gone.
   Stop();
+  // Each waits for its tick elsewhere, which may ask for its thread's timer.
+  std::vector<std::unique_ptr<ThreadTimer>> threadTimers;
+  {
+    const std::lock_guard lock(mThreadTimersMutex);
+    threadTimers.swap(mThreadTimers);
+  }
+  threadTimers.clear();
   mWindowSystem.reset();
   NEventData data;
   data.source = this;
@@ -51,6 +74,8 @@ NWindows& NWindows::AddModuleReference() {
   NScopedLock hold(ManagerLock(), true, true);
   if (!gManager) gManager = new NWindows();
   ++gManager->mModuleReferences;
+  // The host's thread that makes a plug-in's GUI ticks its timers.
+  gManager->ServeCallingThread();
   return *gManager;
 }
 
@@ -79,6 +104,39 @@ double NWindows::GetDefaultScale() const {
 bool NWindows::IsTopLevelWindow(const NWindowControl* control) const {
   return std::find(TopLevelWindows.begin(), TopLevelWindows.end(), control) !=
          TopLevelWindows.end();
+}
+
+void NWindows::AddTopLevelWindow(NWindowControl* window) {
+  {
+    const std::lock_guard<std::recursive_mutex> lock(GuiLock());
+    if (!IsTopLevelWindow(window)) TopLevelWindows.push_back(window);
+    mWindowThreads[window] = std::this_thread::get_id();
+  }
+  ServeCallingThread();
+  // What the window's controls post runs on this thread's ticks.
+  NEventQueue::UseThreadQueue();
+}
+
+void NWindows::RemoveTopLevelWindow(NWindowControl* window) {
+  const std::lock_guard<std::recursive_mutex> lock(GuiLock());
+  std::erase(TopLevelWindows, window);
+  mWindowThreads.erase(window);
+}
+
+bool NWindows::IsServedHere(const NWindowControl* window) const {
+  const std::lock_guard<std::recursive_mutex> lock(GuiLock());
+  const auto found = mWindowThreads.find(window);
+  return found == mWindowThreads.end() || found->second == std::this_thread::get_id();
+}
+
+void NWindows::ServeCallingThread() {
+  const std::thread::id self = std::this_thread::get_id();
+  if (self == mTimerThread) return;
+  const std::lock_guard lock(mThreadTimersMutex);
+  for (const auto& timer : mThreadTimers)
+    if (timer->Thread == self) return;
+  mThreadTimers.push_back(std::make_unique<ThreadTimer>(*this, self));
+  mThreadTimers.back()->Start(GpuSettings().GetTimerPeriod());
 }
 
 bool NWindows::IsAnyWindowVisible() const {
@@ -172,10 +230,12 @@ void NWindows::OnTimer() {
   const std::lock_guard<std::recursive_mutex> lock(GuiLock());
   const NDenormalGuard denormals;
   NGuiTimer::Fire();
-  NEventQueue::ProcessQueue().ExecutePending();
+  NEventQueue& own = NEventQueue::ProcessQueue();
+  own.ExecutePending();
+  if (&own != &NEventQueue::SharedQueue()) NEventQueue::SharedQueue().ExecutePending();
   // By index: a window may leave the list while it flushes.
   for (size_t i = 0; i < TopLevelWindows.size(); ++i)
-    TopLevelWindows[i]->FlushInvalidation();
+    if (IsServedHere(TopLevelWindows[i])) TopLevelWindows[i]->FlushInvalidation();
 }
 
 void NWindows::BeginWaitCursor() {
@@ -195,12 +255,19 @@ void NWindows::SetCursorMode(int32_t mode) {
 
 void NWindows::SaveGpuSettings() {
   GpuSettings().WriteFile();
-  Start(GpuSettings().GetTimerPeriod());
+  StartTimers(GpuSettings().GetTimerPeriod());
+}
+
+void NWindows::StartTimers(int32_t period) {
+  // Restarts keep each timer on its thread.
+  Start(period);
+  const std::lock_guard lock(mThreadTimersMutex);
+  for (const auto& timer : mThreadTimers)
+    timer->Start(period);
 }
 
 std::recursive_mutex& NWindows::GuiLock() {
-  static std::recursive_mutex lock;
-  return lock;
+  return NGuiLock();
 }
 
 void NWindows::AllowPump(bool allow) {

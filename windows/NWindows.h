@@ -2,12 +2,16 @@
 // The window manager: one per process, shared by the GUI modules. It owns
 // the window system, lists the top-level windows and the styles in use, and
 // runs the GUI timer, whose tick drains the pending event queue and hands
-// every window's dirty area to the window system. GUI thread unless said
-// otherwise.
+// every window's dirty area to the window system. A host may serve editors
+// from more than one GUI thread: each such thread has a GUI timer of its
+// own, whose tick serves the windows made on that thread and the events
+// posted there. GUI thread unless said otherwise.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/events/NEvent.h"
@@ -31,7 +35,8 @@ public:
   NWindows& operator=(const NWindows&) = delete;
 
   // The process's manager, made by the first GUI module and deleted with the
-  // last one's reference. Any thread, under the window-manager lock (the
+  // last one's reference; the thread that adds a reference ticks a GUI
+  // timer from then on. Any thread, under the window-manager lock (the
   // framework state's window lock).
   static NWindows* GetManager();
   static NWindows& AddModuleReference();
@@ -46,6 +51,20 @@ public:
   // The window system's default display scale; 1.0 before InitWindowSystem.
   double GetDefaultScale() const;
   bool IsTopLevelWindow(const NWindowControl* control) const;
+  // Lists a window made on the calling thread among the top-level windows
+  // (once), and has the thread's ticks serve it and the events its thread
+  // posts from then on (NEventQueue::UseThreadQueue); Remove unlists it.
+  // Under the GUI lock.
+  void AddTopLevelWindow(NWindowControl* window);
+  void RemoveTopLevelWindow(NWindowControl* window);
+  // Whether the calling thread serves the top-level window: the thread it
+  // was made on through AddTopLevelWindow. A window listed otherwise, or
+  // not listed, is served on any thread.
+  bool IsServedHere(const NWindowControl* window) const;
+  // From now on the calling thread has a GUI timer of its own, at the
+  // timer's period: the manager's, made with it, serves the thread that
+  // made the manager. Any thread.
+  void ServeCallingThread();
   // Whether a listed window's native window is shown.
   bool IsAnyWindowVisible() const;
 
@@ -70,11 +89,12 @@ public:
   void UpdateStyle(NStyleBase* style);
   const std::vector<NStyleBase*>& GetStyles() const { return mStyles; }
 
-  // The GUI timer's tick (the shared timer window calls it): nothing while a
-  // system message box is open; else, under the GUI lock and with denormals
-  // flushed, the timer's tick event, the pending events posted before the
-  // tick began and every window's dirty area. The thread's MXCSR is restored
-  // on return. Never raises.
+  // The GUI timer's tick of the calling thread (the shared timer window
+  // calls it): nothing while a system message box is open; else, under the
+  // GUI lock and with denormals flushed, the timer's tick event, the pending
+  // events posted before the tick began (the thread's own queue, then the
+  // shared one) and the dirty area of every window the thread serves. The thread's MXCSR is
+  // restored on return. Never raises.
   void Fire() override;
 
   // -1 normal; else the standard cursor every window shows (1 busy).
@@ -84,8 +104,8 @@ public:
   void BeginWaitCursor();
   void EndWaitCursor();
 
-  // Writes "GPU.xml" from the current values, then restarts the timer with
-  // the current "FPS". Raises the file layer's NException (the timer then
+  // Writes "GPU.xml" from the current values, then restarts every thread's
+  // timer with the current "FPS". Raises the file layer's NException (the timer then
   // keeps its period).
   void SaveGpuSettings();
 
@@ -108,8 +128,9 @@ public:
     uint32_t Until = 0;
   } MouseSwallow;
 
-  // The process-wide GUI lock the window procedure holds for each message
-  // and the GUI timer for its tick.
+  // The process-wide GUI lock the window procedure holds for each message,
+  // the GUI timer for its tick and the plug-in's editor calls for theirs
+  // (platform/ui/NGuiLock.h).
   static std::recursive_mutex& GuiLock();
   // The pending-message pump runs only while this count is above 0 (it
   // starts at 1; re-styling every window lowers it meanwhile). Any thread.
@@ -124,9 +145,20 @@ public:
   static NEvent<NEventData>& ReleaseAllGpuTextures();
 
 private:
+  class ThreadTimer;
+
   void OnTimer();
   void SetCursorMode(int32_t mode);
+  void StartTimers(int32_t period);
 
+  // The thread the manager's own timer serves, and the timers of the
+  // other threads that serve windows, kept until the manager goes: a timer
+  // may not go while its tick runs.
+  const std::thread::id mTimerThread = std::this_thread::get_id();
+  std::mutex mThreadTimersMutex;
+  std::vector<std::unique_ptr<ThreadTimer>> mThreadTimers;
+  // The thread each window of AddTopLevelWindow was made on.
+  std::map<const NWindowControl*, std::thread::id> mWindowThreads;
   std::unique_ptr<NWindowSystem> mWindowSystem;
   std::vector<NStyleBase*> mStyles;
   int32_t mCursorMode = -1;

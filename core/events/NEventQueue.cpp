@@ -11,6 +11,15 @@ namespace {
 // The queues alive, under the global lock.
 constinit NEventQueue* gFirstQueue = nullptr;
 
+// A thread uses its own queue while its generation is the current one.
+std::atomic<uint64_t> gThreadQueueGeneration{1};
+constinit thread_local uint64_t tThreadQueueGeneration = 0;
+
+NEventQueue& ThreadQueue() {
+  thread_local NEventQueue queue;
+  return queue;
+}
+
 } // namespace
 
 NEventQueue::NEventQueue() {
@@ -166,8 +175,24 @@ int32_t NEventQueue::GetCapacity() const {
 }
 
 NEventQueue& NEventQueue::ProcessQueue() {
+  if (tThreadQueueGeneration == gThreadQueueGeneration.load(std::memory_order_relaxed))
+    return ThreadQueue();
+  return SharedQueue();
+}
+
+NEventQueue& NEventQueue::SharedQueue() {
   static NEventQueue queue;
   return queue;
+}
+
+void NEventQueue::UseThreadQueue() {
+  // Made here, on the thread, before ProcessQueue hands it out.
+  ThreadQueue();
+  tThreadQueueGeneration = gThreadQueueGeneration.load(std::memory_order_relaxed);
+}
+
+void NEventQueue::ForgetThreadQueues() {
+  gThreadQueueGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 void NEventQueue::RemoveFromAll(NEventBase& event) {

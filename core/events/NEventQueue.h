@@ -46,8 +46,20 @@ public:
   int32_t GetCount() const;
   int32_t GetCapacity() const;
 
-  // The process-wide queue, drained by the GUI timer.
+  // The queue the calling thread posts to and drains: its own while it uses
+  // one (UseThreadQueue), else the process-wide one. Takes no lock and
+  // allocates nothing. Any thread, the audio thread included.
   static NEventQueue& ProcessQueue();
+  // The process-wide queue: the posts of every thread without a queue of
+  // its own, drained by the GUI timer of any thread.
+  static NEventQueue& SharedQueue();
+  // From now on the calling thread posts to a queue of its own, which only
+  // its own drains run: a host's GUI thread that serves editors of its own
+  // keeps their events to itself. Until the next ForgetThreadQueues.
+  static void UseThreadQueue();
+  // Every thread posts to the process-wide queue again; what waits in a
+  // thread's own queue waits until that thread uses it again. Any thread.
+  static void ForgetThreadQueues();
 
 private:
   friend class NEventBase;

@@ -318,6 +318,7 @@ void NTunerDisplay::Refresh() {
 }
 
 void NTunerDisplay::OnTick(NEventData&) {
+  if (std::this_thread::get_id() != mThread) return;
   if (mTuner) mTuner->ApplyPending();
   if (mPolyTuner) mPolyTuner->ApplyPending();
   OnSettingsChanged();

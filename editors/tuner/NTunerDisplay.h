@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "analysis/tuner/NTunerSettings.h"
 #include "graphics/fonts/NFont.h"
@@ -68,6 +69,8 @@ private:
   NFont& StringFont(NDrawer& drawer, const NRect& rect, int32_t count);
 
   NTuner* mTuner;
+  // The GUI thread whose ticks serve the display: the one that made it.
+  const std::thread::id mThread = std::this_thread::get_id();
   NPolyTuner* mPolyTuner;
   NFont mNoteFont;
   NFont mSmallFont;

@@ -105,8 +105,15 @@ NControl::~NControl() {
   for (NControl* child : Children) child->OnParentDestroying();
   ClearNavigation();
   CaptionSource.reset();
-  NWindowSystem* system = GetWindowSystem();
-  if (IsWindow() && HasNativeWindow && system && system->IsVisible(this)) system->Hide(this);
+  // A destructor raises nothing: what the window system raises is dropped,
+  // and the window still goes.
+  NGuardedCall(
+      "NControl::~NControl (hide)",
+      [&] {
+        NWindowSystem* system = GetWindowSystem();
+        if (IsWindow() && HasNativeWindow && system && system->IsVisible(this)) system->Hide(this);
+      },
+      [](NException&) {});
   LeaveOwnerLayout();
   DeleteLayouts();
   StyleResources = false;
@@ -117,7 +124,8 @@ NControl::~NControl() {
   DetachFromNeighbours();
   if (IsWindow()) {
     if (GuiModule && GuiModule->CurrentModalWindow == this) GuiModule->CurrentModalWindow = nullptr;
-    DestroyNativeWindow();
+    NGuardedCall(
+        "NControl::~NControl (native window)", [&] { DestroyNativeWindow(); }, [](NException&) {});
     autosavestate = false;
     const std::vector<NControl*> owned = OwnedWindows;
     for (NControl* ownedWindow : owned) {

@@ -139,7 +139,7 @@ void NControl::AttachNativeWindow(NControl* owner, bool appWindow, bool embedded
   HasNativeWindow = NativeWindow = true;
   SetOwner(owner);
   visible = false;
-  if (windows && !windows->IsTopLevelWindow(this)) windows->TopLevelWindows.push_back(this);
+  if (windows) windows->AddTopLevelWindow(this);
 }
 
 void NControl::SetOwner(NControl* ownerControl) {
@@ -165,7 +165,7 @@ void NControl::SetHostParent(void* hostWindow, int32_t options) {
 void NControl::DestroyNativeWindow() {
   if (!HasNativeWindow) return;
   HasNativeWindow = NativeWindow = false;
-  if (NWindows* windows = WindowsOf(*this)) std::erase(windows->TopLevelWindows, this);
+  if (NWindows* windows = WindowsOf(*this)) windows->RemoveTopLevelWindow(this);
   // Out of the owner's list, the owner is forgotten too: the owner may go
   // first, and nothing would tell this window.
   if (OwnerWindow) std::erase(OwnerWindow->OwnedWindows, this);

@@ -32,7 +32,7 @@ NGuiTimer::~NGuiTimer() {
 }
 
 void NGuiTimer::Start(int32_t period) {
-  Stop();
+  // A running timer is restarted in place and keeps its thread.
   // As the window system takes it: unsigned milliseconds.
   NTimerService::SetTimer(CurrentWindow(), reinterpret_cast<uintptr_t>(this),
                           static_cast<uint32_t>(period), &NGuiTimer::TimerProc);

@@ -1,9 +1,8 @@
 #pragma once
 // The periodic timer of the GUI: once started, it fires at its period on the
-// thread that ticks the timer window until it is stopped, restarted with
-// another period or destroyed. All timers share one hidden window, made with
-// the first timer and destroyed with the last; each timer is its own
-// identifier there.
+// thread that started it (its Ticks of the timer service) until it is
+// stopped, restarted with another period or destroyed. All timers share one hidden window, made
+// with the first timer and destroyed with the last; each timer is its own identifier there.
 
 #include <atomic>
 #include <cstdint>
@@ -20,8 +19,8 @@ public:
   NGuiTimer(const NGuiTimer&) = delete;
   NGuiTimer& operator=(const NGuiTimer&) = delete;
 
-  // (Re)starts the timer with a period in milliseconds; a running timer is
-  // stopped first. GUI thread.
+  // (Re)starts the timer with a period in milliseconds: a stopped one on
+  // the calling thread, a running one on its own thread. GUI thread.
   void Start(int32_t period);
   // Kills the running timer. A tick running on another thread ends first, so
   // an owner may stop its timer before it destroys what the tick uses. Any

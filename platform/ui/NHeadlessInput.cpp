@@ -2,6 +2,7 @@
 // files, and the test hooks of platform/ui/NHeadlessDisplay.h.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/os/NMillisecondClock.h"
@@ -141,9 +142,18 @@ bool ReadBitmap(HBITMAP bitmap, BITMAP& record) {
 
 } // namespace
 
-DWORD GetWindowThreadProcessId(HWND window, DWORD* process) {
+DWORD GetWindowThreadProcessId(HWND handle, DWORD* process) {
   if (process) *process = GetCurrentProcessId();
-  return IsWindow(window) ? 1 : 0;
+  const Lock lock(Get().mutex);
+  const Window* window = Find(handle);
+  return window ? window->threadNumber : 0;
+}
+
+DWORD GetCurrentThreadId() {
+  static std::atomic<DWORD> last{0};
+  constinit thread_local DWORD number = 0;
+  if (number == 0) number = ++last;
+  return number;
 }
 
 DWORD GetCurrentProcessId() {
@@ -237,9 +247,10 @@ HWND SetFocus(HWND window) {
   {
     const Lock lock(Get().mutex);
     if (window && !Find(window)) return Fail<HWND>(ERROR_INVALID_HANDLE, nullptr);
-    previous = Get().focus;
+    HWND& focus = FocusOfThread(Get());
+    previous = focus;
     if (previous == window) return previous;
-    Get().focus = window;
+    focus = window;
   }
   if (previous) SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
   if (window) SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
@@ -248,7 +259,7 @@ HWND SetFocus(HWND window) {
 
 HWND GetFocus() {
   const Lock lock(Get().mutex);
-  return Get().focus;
+  return FocusOfThread(Get());
 }
 
 HWND SetCapture(HWND window) {
@@ -399,7 +410,8 @@ void NHeadlessDisplay::Reset() {
   std::fill(std::begin(state.keys), std::end(state.keys), false);
   state.cursor = {0, 0};
   state.shownCursor = LoadCursorW(nullptr, IDC_ARROW);
-  state.foreground = state.focus = state.capture = state.moveSize = nullptr;
+  state.foreground = state.capture = state.moveSize = nullptr;
+  state.focus.clear();
   state.digitizer = 0;
   state.failNextGet = false;
   state.backend = nullptr;
@@ -580,18 +592,38 @@ void ForwardBackendMessage(void* context, const NBackendMessage& message) {
 
 } // namespace headless
 
-void SetWindowBackend(NWindowBackend* backend) {
+namespace {
+
+constinit thread_local NWindowBackend* tThreadBackend = nullptr;
+
+void TakeMonitorsOf(NWindowBackend& backend) {
   const Lock lock(Get().mutex);
-  Get().backend = backend;
-  if (!backend) return;
   Get().monitors.clear();
-  for (const NBackendMonitor& monitor : backend->GetMonitors())
+  for (const NBackendMonitor& monitor : backend.GetMonitors())
     Get().monitors.push_back({monitor.area, monitor.work, monitor.dpi});
 }
 
-NWindowBackend* GetWindowBackend() {
+} // namespace
+
+NWindowBackend* headless::CurrentBackend() {
+  if (tThreadBackend) return tThreadBackend;
   const Lock lock(Get().mutex);
   return Get().backend;
+}
+
+void SetWindowBackend(NWindowBackend* backend) {
+  const Lock lock(Get().mutex);
+  Get().backend = backend;
+  if (backend) TakeMonitorsOf(*backend);
+}
+
+void SetThreadWindowBackend(NWindowBackend* backend) {
+  tThreadBackend = backend;
+  if (backend) TakeMonitorsOf(*backend);
+}
+
+NWindowBackend* GetWindowBackend() {
+  return CurrentBackend();
 }
 
 NBackendWindow* GetBackendWindow(HWND handle) {

@@ -3,6 +3,11 @@
 // (platform/ui/NHeadlessWindows.cpp, platform/ui/NHeadlessInput.cpp). The
 // calls that may send messages release the lock before a window procedure
 // runs, so a procedure may call back into the stand-in.
+//
+// As on the platform, a window belongs to the thread that made it: its
+// posted messages and paints wait in that thread's share of the queue, and
+// only that thread's PeekMessageW and GetMessageW take them. A message
+// posted to no window is the posting thread's.
 
 #include <condition_variable>
 #include <deque>
@@ -11,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/NGdi.h"
@@ -48,6 +54,16 @@ struct Window {
   // is attached to.
   std::unique_ptr<NBackendWindow> peer;
   HWND nativeParent = nullptr;
+  // The thread that made the window, whose loops take its messages, and
+  // its number (GetCurrentThreadId).
+  std::thread::id thread;
+  DWORD threadNumber = 0;
+};
+
+// A posted message and the thread whose loops take it.
+struct Posted {
+  MSG message;
+  std::thread::id thread;
 };
 
 struct Class {
@@ -65,7 +81,7 @@ struct State {
   std::map<uintptr_t, std::unique_ptr<Window>> windows;
   std::vector<uintptr_t> order; // creation order, for EnumWindows
   std::map<std::u16string, Class> classes;
-  std::deque<MSG> queue;
+  std::deque<Posted> queue;
   uintptr_t nextHandle = 0x1000;
   std::vector<NHeadlessMonitor> monitors;
   int32_t awareness = 2;
@@ -76,10 +92,12 @@ struct State {
   std::map<uintptr_t, std::unique_ptr<NHeadlessCursor>> cursors;
   std::map<uintptr_t, std::unique_ptr<Drop>> drops;
   HWND foreground = nullptr;
-  HWND focus = nullptr;
+  // Each thread's keyboard focus, as each thread's windows keep their own.
+  std::map<std::thread::id, HWND> focus;
   HWND capture = nullptr;
   HWND moveSize = nullptr;
   int digitizer = 0;
+  // The backend of the threads that have none of their own.
   NWindowBackend* backend = nullptr;
   bool failNextGet = false;
   // Timer keys of NTimerService, each a window and its timer id.
@@ -107,5 +125,9 @@ T Fail(DWORD error, T result) {
 void SetNativeViewable(HWND window, bool viewable);
 // Posts a backend window's message to the stand-in window it shows.
 void ForwardBackendMessage(void* window, const NBackendMessage& message);
+// The calling thread's backend: its own, else the process's (null: none).
+NWindowBackend* CurrentBackend();
+// The calling thread's focus window. The caller holds the mutex.
+HWND& FocusOfThread(State& state);
 
 } // namespace headless

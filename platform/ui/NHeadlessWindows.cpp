@@ -30,6 +30,10 @@ HWND Handle(uintptr_t key) {
   return reinterpret_cast<HWND>(key);
 }
 
+HWND& FocusOfThread(State& state) {
+  return state.focus[std::this_thread::get_id()];
+}
+
 POINT ScreenOrigin(const Window& window) {
   POINT origin = {window.x, window.y};
   const Window* top = &window;
@@ -91,12 +95,26 @@ bool Matches(const MSG& message, HWND window, UINT first, UINT last) {
   return (first == 0 && last == 0) || (message.message >= first && message.message <= last);
 }
 
+// The calling thread's messages only.
+bool Matches(const Posted& posted, HWND window, UINT first, UINT last) {
+  return posted.thread == std::this_thread::get_id() &&
+         Matches(posted.message, window, first, last);
+}
+
+// The thread a message to the window waits for; the poster's for none.
+std::thread::id ThreadOf(HWND handle) {
+  const Window* window = handle ? Find(handle) : nullptr;
+  return window ? window->thread : std::this_thread::get_id();
+}
+
 // A visible window waiting for its paint, as the queue reports it when no
 // posted message matches.
 bool FindPaint(State& state, HWND filter, MSG& out) {
   for (const uintptr_t key : state.order) {
     const Window* window = Find(Handle(key));
-    if (!window || !window->visible || !window->nativeViewable || !window->hasUpdate) continue;
+    if (!window || !window->visible || !window->nativeViewable || !window->hasUpdate ||
+        window->thread != std::this_thread::get_id())
+      continue;
     if (filter && Handle(key) != filter) continue;
     out = {Handle(key), WM_PAINT, 0, 0, GetMillisecondTime(), state.cursor};
     return true;
@@ -112,10 +130,12 @@ void PostTimerMessage(uintptr_t key) noexcept {
   const HWND window = found->second.first;
   const auto id = found->second.second;
   // WM_TIMER waits in the queue once however many ticks it misses.
-  const bool queued = std::any_of(state.queue.begin(), state.queue.end(), [&](const MSG& m) {
-    return m.hwnd == window && m.message == WM_TIMER && m.wParam == id;
+  const bool queued = std::any_of(state.queue.begin(), state.queue.end(), [&](const Posted& p) {
+    return p.message.hwnd == window && p.message.message == WM_TIMER && p.message.wParam == id;
   });
-  if (!queued) state.queue.push_back({window, WM_TIMER, id, 0, GetMillisecondTime(), state.cursor});
+  if (!queued)
+    state.queue.push_back(
+        {{window, WM_TIMER, id, 0, GetMillisecondTime(), state.cursor}, ThreadOf(window)});
   state.posted.notify_all();
 }
 
@@ -192,10 +212,13 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
     window->acceptFiles = (exStyle & WS_EX_ACCEPTFILES) != 0;
     MakeSurface(*window);
     InvalidateWhole(*window);
+    window->thread = std::this_thread::get_id();
+    window->threadNumber = GetCurrentThreadId();
     const uintptr_t key = state.nextHandle++;
     handle = Handle(key);
-    if (state.backend && !isStatic) {
-      window->peer = state.backend->CreateBackendWindow(window->width, window->height);
+    NWindowBackend* backend = CurrentBackend();
+    if (backend && !isStatic) {
+      window->peer = backend->CreateBackendWindow(window->width, window->height);
       if (window->peer) {
         window->peer->SetReceiver(&ForwardBackendMessage, handle);
         window->peer->SetDoubleClicks((found->second.style & CS_DBLCLKS) != 0);
@@ -233,9 +256,10 @@ BOOL DestroyWindow(HWND handle) {
       ForgetTimer(state, handle, id);
     FreeSurface(*window);
     window->peer.reset();
-    std::erase_if(state.queue, [&](const MSG& m) { return m.hwnd == handle; });
-    for (HWND* held : {&state.foreground, &state.focus, &state.capture, &state.moveSize})
+    std::erase_if(state.queue, [&](const Posted& p) { return p.message.hwnd == handle; });
+    for (HWND* held : {&state.foreground, &state.capture, &state.moveSize})
       if (*held == handle) *held = nullptr;
+    std::erase_if(state.focus, [&](const auto& focus) { return focus.second == handle; });
     state.windows.erase(reinterpret_cast<uintptr_t>(handle));
     std::erase(state.order, reinterpret_cast<uintptr_t>(handle));
   }
@@ -504,7 +528,8 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   State& state = Get();
   const Lock lock(state.mutex);
   if (window && !Find(window)) return Fail<BOOL>(ERROR_INVALID_HANDLE, 0);
-  state.queue.push_back({window, message, wParam, lParam, GetMillisecondTime(), state.cursor});
+  state.queue.push_back(
+      {{window, message, wParam, lParam, GetMillisecondTime(), state.cursor}, ThreadOf(window)});
   state.posted.notify_all();
   return 1;
 }
@@ -525,9 +550,9 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT first, UINT last, UINT remove)
   const Lock lock(state.mutex);
   if (!message) return 0;
   const auto found = std::find_if(state.queue.begin(), state.queue.end(),
-                                  [&](const MSG& m) { return Matches(m, window, first, last); });
+                                  [&](const Posted& p) { return Matches(p, window, first, last); });
   if (found != state.queue.end()) {
-    *message = *found;
+    *message = found->message;
     if (remove & PM_REMOVE) state.queue.erase(found);
     return 1;
   }
@@ -538,11 +563,6 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT first, UINT last, UINT remove)
 }
 
 namespace {
-
-NWindowBackend* CurrentBackend(State& state) {
-  const Lock lock(state.mutex);
-  return state.backend;
-}
 
 // A loop waiting for messages runs the native windows' events (and the
 // timers) itself: a modal run inside a host's callback holds up the host's
@@ -570,13 +590,16 @@ BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last) {
     }
     if (PeekMessageW(message, window, first, last, PM_REMOVE))
       return message->message == WM_QUIT ? 0 : 1;
-    if (NWindowBackend* backend = CurrentBackend(state)) {
+    if (NWindowBackend* backend = CurrentBackend()) {
       WaitForBackend(*backend);
       continue;
     }
     NTimerService::Tick();
     Lock lock(state.mutex);
-    if (state.queue.empty()) state.posted.wait_for(lock, std::chrono::milliseconds(1));
+    const bool waiting = std::any_of(state.queue.begin(), state.queue.end(), [&](const Posted& p) {
+      return Matches(p, window, first, last);
+    });
+    if (!waiting) state.posted.wait_for(lock, std::chrono::milliseconds(1));
   }
 }
 
@@ -640,6 +663,7 @@ BOOL GetGUIThreadInfo(DWORD, GUITHREADINFO* info) {
   State& state = Get();
   const Lock lock(state.mutex);
   if (!info || info->cbSize != sizeof(GUITHREADINFO)) return Fail<BOOL>(ERROR_INVALID_PARAMETER, 0);
-  *info = {sizeof(GUITHREADINFO), 0, state.foreground, state.focus, state.capture, state.moveSize};
+  const HWND focus = FocusOfThread(state);
+  *info = {sizeof(GUITHREADINFO), 0, state.foreground, focus, state.capture, state.moveSize};
   return 1;
 }

@@ -16,7 +16,8 @@ struct Timer {
   uint32_t period = 1;
   NTimerProc proc = nullptr;
   uint32_t due = 0;
-  uint64_t lastTick = 0; // the Tick that ran it last
+  uint64_t lastTick = 0;  // the Tick that ran it last
+  std::thread::id thread; // the thread that started it: only its Ticks run it
 };
 
 // How many message loops the calling thread is inside.
@@ -111,8 +112,10 @@ bool NTimerService::SetTimer(NTimerWindowHandle window, uintptr_t id, uint32_t p
     return false;
   auto timer = service.Find(window, id);
   if (timer == service.timers.end()) {
-    service.timers.push_back({window, id});
-    timer = service.timers.end() - 1;
+    timer = service.timers.emplace(service.timers.end());
+    timer->window = window;
+    timer->id = id;
+    timer->thread = std::this_thread::get_id();
   }
   timer->period = std::max(period, 1u);
   timer->proc = proc;
@@ -134,6 +137,7 @@ int32_t NTimerService::Tick() {
   if (NHostCallScope::IsInside()) return 0;
   Service& service = TheService();
   std::unique_lock lock(service.mutex);
+  const std::thread::id self = std::this_thread::get_id();
   const uint64_t tick = ++service.lastTick;
   const uint32_t now = GetMillisecondTime();
   int32_t count = 0;
@@ -141,7 +145,8 @@ int32_t NTimerService::Tick() {
     // Procedures may set and kill timers, so the list is searched afresh.
     const auto timer =
         std::find_if(service.timers.begin(), service.timers.end(), [&](const Timer& item) {
-          return item.lastTick != tick && ElapsedMilliseconds(now, item.due) >= 0 &&
+          return item.thread == self && item.lastTick != tick &&
+                 ElapsedMilliseconds(now, item.due) >= 0 &&
                  !service.IsRunning(item.window, item.id);
         });
     if (timer == service.timers.end()) break;

@@ -2,9 +2,12 @@
 // The window system's timers, stood in for on a machine without one. A timer
 // belongs to a window and is named by an identifier its owner picks; its
 // procedure runs when Tick finds it due by the millisecond clock
-// (platform/os/NMillisecondClock.h). No thread of the framework drives them:
-// the host's GUI loop does, through the format adapters, and tests call Tick
-// after they move their clock on.
+// (platform/os/NMillisecondClock.h), on the thread that started it, as a
+// window's timers come to the thread that serves it. No thread of the
+// framework drives them: the host's GUI loops do, through the format
+// adapters (a host may serve editors from more than one thread, each
+// ticking its own timers), and tests call Tick after they move their clock
+// on.
 
 #include <cstdint>
 
@@ -23,20 +26,23 @@ public:
   static void DestroyTimerWindow(NTimerWindowHandle window);
   // Starts the timer, or restarts it with the new period and procedure when
   // the window has one of that id; it is first due period ms from now (a
-  // period below 1 ms is held at 1). False for an unknown window. Any thread.
+  // period below 1 ms is held at 1). A timer started here runs on the
+  // calling thread; a restarted one keeps its thread. False for an unknown
+  // window. Any thread.
   static bool SetTimer(NTimerWindowHandle window, uintptr_t id, uint32_t period, NTimerProc proc);
   // Stops the timer; false when it was not set. While a Tick on another
   // thread runs its procedure, waits until the procedure returns, so the
   // owner may be destroyed afterwards; from within the procedure's own
   // thread it returns at once. Any thread.
   static bool KillTimer(NTimerWindowHandle window, uintptr_t id);
-  // Runs, on the calling thread, every timer due by the clock read at the
-  // start: each once however many periods it is late, and next due one
-  // period after that reading. A timer whose procedure is running is
-  // skipped: on another thread, or on this one in the same message loop.
-  // Inside a call into the host (NHostCallScope) nothing runs: a procedure
-  // could call the host again inside that call. Returns how many ran.
-  // Normally the GUI thread.
+  // Runs every timer that the calling thread started and that is due by the
+  // clock read at the start: each once however many periods it is late, and
+  // next due one period after that reading. Other threads' timers wait for
+  // their own thread's Ticks. A timer whose procedure is running is skipped:
+  // on another thread (killed and started again here meanwhile), or on this
+  // one in the same message loop. Inside a call into the host
+  // (NHostCallScope) nothing runs: a procedure could call the host again
+  // inside that call. Returns how many ran. A GUI thread.
   static int32_t Tick();
 
   // Marks a message loop run on the calling thread while it lives, such as

@@ -290,8 +290,10 @@ BOOL ClientToScreen(HWND window, POINT* point);
 // The top-level windows, in creation order, until callback returns false.
 using WNDENUMPROC = BOOL (*)(HWND window, LPARAM parameter);
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter);
+// The number of the thread that made the window (0 for a dead one).
 DWORD GetWindowThreadProcessId(HWND window, DWORD* process);
 DWORD GetCurrentProcessId();
+DWORD GetCurrentThreadId();
 HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD process);
 HMODULE GetModuleHandleW(const char16_t* name);
 HMODULE GetModuleHandleA(const char* name);

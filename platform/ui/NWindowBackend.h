@@ -105,6 +105,12 @@ public:
 // Windows made from now on show on backend (null: none); it outlives them.
 // The backend's monitors become the stand-in's.
 void SetWindowBackend(NWindowBackend* backend);
+// The same for the windows the calling thread makes from now on, over the
+// process's backend (null: the process's again): a host that serves editors
+// from two GUI threads gives each a connection of its own, which only that
+// thread pumps.
+void SetThreadWindowBackend(NWindowBackend* backend);
+// The calling thread's backend: its own, else the process's.
 NWindowBackend* GetWindowBackend();
 // The native window showing a stand-in window; null when it has none.
 NBackendWindow* GetBackendWindow(HWND window);

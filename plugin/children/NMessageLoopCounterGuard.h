@@ -1,9 +1,10 @@
 #pragma once
 // Counts a nested message loop on the calling thread while it lives: the
 // window system then knows that messages a call sends back (a resize of the
-// host's windows) arrive inside a loop of the plug-in's own. One thread at a
-// time may run such loops; the guard of another thread raises NException
-// "MessageLoopCounter not available." while any is active. GUI thread.
+// host's windows) arrive inside a loop of the plug-in's own. Each thread
+// counts its own loops: a host that serves editors from two GUI threads
+// runs the loops of each beside the other's, and a guard never raises for
+// another thread's loop. GUI thread.
 
 #include <cstdint>
 

@@ -7,6 +7,7 @@
 
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
+#include "platform/ui/NGuiLock.h"
 #include "plugin/registry/NAudioPluginInterface.h"
 
 namespace {
@@ -206,6 +207,7 @@ void NAudioPlugin::DestroyPluginWindow() noexcept {
   NGuardedCall(
       "NAudioPlugin::DestroyPluginWindow",
       [&] {
+        const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
         NScopedLock lock(GetGUILock(), true, true);
         DestroyEditorContents();
         mEditorWindow.reset();

@@ -3,14 +3,17 @@
 
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
+#include "platform/ui/NGuiLock.h"
+#include "plugin/channels/NPluginProcessState.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/object/NPluginDefinitionBase.h"
-#include "plugin/channels/NPluginProcessState.h"
 
 bool NAudioPlugin::CreateEditor() noexcept {
   return NGuardedCall(
       "NAudioPlugin::CreateEditor",
       [&] {
+        // The editor shares the GUI module's styles with every other editor.
+        const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
         // A second open reuses the window and its controls.
         if (mEditorWindow) return true;
         if (!SetupStyle()) return false;
@@ -28,6 +31,7 @@ bool NAudioPlugin::CreateEditor() noexcept {
 }
 
 void NAudioPlugin::PrepareEditorWindow() {
+  const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
   NScopedLock lock(GetGUILock(), true, true);
   NPluginEditorWindow* window = mEditorWindow.get();
   if (!window) return;
@@ -39,6 +43,7 @@ void NAudioPlugin::DestroyEditorContents() {
   NGuardedCall(
       "NAudioPlugin::DestroyEditorContents",
       [&] {
+        const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
         NScopedLock lock(GetGUILock(), true, true);
         OnEditorClosing(false);
         if (NPluginDefinitionBase* definition = GetDefinition()) {
@@ -55,11 +60,13 @@ void NAudioPlugin::DestroyEditorContents() {
 }
 
 void NAudioPlugin::ShowEditor(bool show) {
+  const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
   NPluginEditorWindow* window = mEditorWindow.get();
   if (window && !window->HasNativeWindow()) window->CreateNativeWindow(show, !show);
 }
 
 void NAudioPlugin::SetEditorOpen(bool open) {
+  const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
   SetEditorShown(open);
   NPluginEditorWindow* window = mEditorWindow.get();
   if (open || !window || !window->HasNativeWindow()) return;

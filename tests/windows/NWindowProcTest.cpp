@@ -265,7 +265,9 @@ TEST_F(WindowProcTest, AnUnhandledKeyGoesToTheHostsTallestWindow) {
 
 std::vector<NString> gLogged;
 
-TEST_F(WindowProcTest, NoExceptionLeavesTheProcedureAndOtherThreadsAreRefusedDuringALoop) {
+// A loop of one thread refuses no other thread's message: a host may serve
+// editors from two GUI threads.
+TEST_F(WindowProcTest, NoExceptionLeavesTheProcedureAndOtherThreadsAreServedDuringALoop) {
   class Throwing : public RecordingControl {
   public:
     using RecordingControl::RecordingControl;
@@ -289,9 +291,9 @@ TEST_F(WindowProcTest, NoExceptionLeavesTheProcedureAndOtherThreadsAreRefusedDur
     const NMessageLoopCounterGuard loop;
     std::thread([&] { SendMessageW(mWindow, WM_MOUSEMOVE, 0, 0); }).join();
   }
-  EXPECT_TRUE(mControl->Routed.empty());
-  SendMessageW(mWindow, WM_MOUSEMOVE, 0, 0);
   EXPECT_EQ(mControl->Routed.size(), 1u);
+  SendMessageW(mWindow, WM_MOUSEMOVE, 0, 0);
+  EXPECT_EQ(mControl->Routed.size(), 2u);
 }
 
 } // namespace

@@ -36,12 +36,20 @@ struct ShownWindow {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The first viewable window on the root other than the host's and besides.
-// The root's windows are other clients' (the editor's windows come and go
-// with its dialogs): the server is held for the look, so that none goes
-// between the list and the question about it, a BadWindow the host's error
-// recorder would count.
+// Windows on the root that FindShownTopLevel passes over: another host
+// window of the process, which a test sets before it looks.
+inline std::vector<Window>& OtherHostWindows() {
+  static std::vector<Window> windows;
+  return windows;
+}
+
+// The first viewable window on the root other than the host's, besides and
+// the other host windows. The root's windows are other clients' (the
+// editor's windows come and go with its dialogs): the server is held for
+// the look, so that none goes between the list and the question about it,
+// a BadWindow the host's error recorder would count.
 inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besides = 0) {
+  const std::vector<Window>& others = OtherHostWindows();
   ShownWindow found;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
@@ -50,6 +58,7 @@ inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besid
   for (unsigned int i = 0; i < count && !found.id; ++i) {
     XWindowAttributes attributes{};
     if (children[i] == host || children[i] == besides ||
+        std::find(others.begin(), others.end(), children[i]) != others.end() ||
         !XGetWindowAttributes(display, children[i], &attributes) ||
         attributes.map_state != IsViewable)
       continue;

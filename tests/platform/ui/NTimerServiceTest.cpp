@@ -88,9 +88,11 @@ void Block(uintptr_t) noexcept {
 // A kill returns only after a procedure running elsewhere has returned.
 TEST_F(NTimerServiceTest, AKillWaitsForATickOnAnotherThread) {
   gStage.store(0);
-  NTimerService::SetTimer(window, 5, 10, &Block);
-  clock.Advance(10);
-  std::thread ticker([] { NTimerService::Tick(); });
+  std::thread ticker([&] {
+    NTimerService::SetTimer(window, 5, 10, &Block);
+    clock.Advance(10);
+    NTimerService::Tick();
+  });
   ASSERT_TRUE(WaitUntil([] { return gStage.load() == 1; }));
   std::thread killer([&] { NTimerService::KillTimer(window, 5); });
   // The kill takes the timer off under the service's lock and lets the lock
@@ -100,6 +102,31 @@ TEST_F(NTimerServiceTest, AKillWaitsForATickOnAnotherThread) {
   killer.join();
   EXPECT_EQ(gStage.load(), 3);
   ticker.join();
+}
+
+// Each thread's Ticks run the timers that thread started, and only those,
+// whichever window they belong to: two GUI threads of one host never run
+// each other's. A restart keeps the timer's thread; a new start moves it.
+TEST_F(NTimerServiceTest, ATickRunsOnlyTheTimersOfItsOwnThread) {
+  NTimerService::SetTimer(window, 9, 10, &Record);
+  int32_t otherRuns = -1, otherOwnRuns = -1;
+  std::thread other([&] {
+    NTimerService::SetTimer(window, 10, 10, &Record);
+    clock.Advance(10);
+    NTimerService::SetTimer(window, 9, 20, &Record);
+    otherRuns = NTimerService::Tick();
+    // Killed and started here, the first thread's timer is this one's.
+    NTimerService::KillTimer(window, 9);
+    NTimerService::SetTimer(window, 9, 10, &Record);
+    clock.Advance(10);
+    otherOwnRuns = NTimerService::Tick();
+  });
+  other.join();
+  EXPECT_EQ(otherRuns, 1);
+  EXPECT_EQ(otherOwnRuns, 2);
+  EXPECT_EQ(gFired, (std::vector<uintptr_t>{10, 10, 9}));
+  clock.Advance(100);
+  EXPECT_EQ(NTimerService::Tick(), 0);
 }
 
 NTimerWindowHandle gOwnWindow = 0;
@@ -148,9 +175,9 @@ TEST_F(NTimerServiceTest, AMessageLoopInsideAProcedureRunsItsTimerAgain) {
   EXPECT_EQ(gFired.size(), 3u);
 }
 
-// Inside a call into the host nothing runs, on that thread only: the timer
-// is still due when the call returns, and a modal loop of the plug-in's own
-// started inside the call runs it.
+// Inside a call into the host nothing runs (the call marks that thread
+// only): the timer is still due when the call returns, and a modal loop of
+// the plug-in's own started inside the call runs it.
 TEST_F(NTimerServiceTest, NothingRunsInsideACallIntoTheHostButInsideOwnLoop) {
   NTimerService::SetTimer(window, 4, 10, &Record);
   clock.Advance(10);
@@ -163,14 +190,13 @@ TEST_F(NTimerServiceTest, NothingRunsInsideACallIntoTheHostButInsideOwnLoop) {
       EXPECT_EQ(NTimerService::Tick(), 1);
     }
     EXPECT_TRUE(NHostCallScope::IsInside());
-    clock.Advance(10);
-    int32_t elsewhere = 0;
-    std::thread([&] { elsewhere = NTimerService::Tick(); }).join();
-    EXPECT_EQ(elsewhere, 1);
+    bool elsewhere = true;
+    std::thread([&] { elsewhere = NHostCallScope::IsInside(); }).join();
+    EXPECT_FALSE(elsewhere);
     clock.Advance(10);
   }
   EXPECT_EQ(NTimerService::Tick(), 1);
-  EXPECT_EQ(gFired, (std::vector<uintptr_t>{4, 4, 4}));
+  EXPECT_EQ(gFired, (std::vector<uintptr_t>{4, 4}));
 }
 
 } // namespace

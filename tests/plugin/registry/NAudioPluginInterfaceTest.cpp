@@ -372,29 +372,44 @@ TEST_F(NAudioPluginInterfaceTest, TheDestructorStopsTheTimerFirstAndGuardsEachSt
 }
 
 // Each interface goes while another thread's tick is inside its Idle; the
-// destructor waits for the tick before the plug-in goes.
+// destructor waits for the tick before the plug-in goes. The ticking thread
+// made the interface, as a host's GUI thread does: its ticks run the timers
+// it started.
 TEST_F(NAudioPluginInterfaceTest, ADestructorRacingTicksWaitsForThem) {
   host.reset();
   gDeletedDuringQuery.store(false);
   std::atomic<bool> done{false};
   std::mutex making;
+  std::unique_ptr<FakeHostInterface> made; // under making
+  int32_t wanted = 0;                      // under making
   std::thread ticker([&] {
-    while (!done.load()) {
+    for (int32_t round = 0; !done.load();) {
       const std::lock_guard lock(making);
+      if (round < wanted) {
+        // Made and attached between ticks, as on the host's GUI thread.
+        made = std::make_unique<FakeHostInterface>();
+        auto owned = std::make_unique<HostPlugin>();
+        owned->latency = round;
+        owned->slow = true;
+        made->AttachPlugin(std::move(owned), NString("VST3"));
+        made->TouchParameter(round++);
+      }
       clock.Advance(NAudioPluginInterface::kIdlePeriod);
       NTimerService::Tick();
     }
   });
-  for (int round = 0; round < 50; ++round) {
-    // Made and attached between ticks, as on the host's GUI thread.
-    std::unique_lock lock(making);
-    auto racing = std::make_unique<FakeHostInterface>();
-    auto owned = std::make_unique<HostPlugin>();
-    owned->latency = round;
-    owned->slow = true;
-    racing->AttachPlugin(std::move(owned), NString("VST3"));
-    racing->TouchParameter(round);
-    lock.unlock();
+  for (int32_t round = 0; round < 50; ++round) {
+    std::unique_ptr<FakeHostInterface> racing;
+    {
+      const std::lock_guard lock(making);
+      ++wanted;
+    }
+    if (!WaitUntil([&] {
+          const std::lock_guard lock(making);
+          racing = std::move(made);
+          return racing != nullptr;
+        }))
+      break;
     const int queries = gQueries.load();
     racing->MarkLatencyChanged(NAudioPluginInterface::kLatencyForceReport);
     if (!WaitUntil([&] { return gQueries.load() > queries; })) break;
