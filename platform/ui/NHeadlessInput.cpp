@@ -131,8 +131,10 @@ void ShowOnBackend(State& state, HCURSOR cursor) {
   }
   for (int i = 0; i < 16; ++i)
     if (cursor == &gStockCursors[i]) shown.stockId = kStockIds[i];
+  // Another thread's windows are on that thread's connection.
+  const std::thread::id self = std::this_thread::get_id();
   for (const auto& [key, window] : state.windows)
-    if (window->peer) window->peer->SetCursor(cursor ? &shown : nullptr);
+    if (window->peer && window->thread == self) window->peer->SetCursor(cursor ? &shown : nullptr);
 }
 
 bool ReadBitmap(HBITMAP bitmap, BITMAP& record) {
@@ -305,7 +307,7 @@ BOOL SetCursorPos(int x, int y) {
   State& state = Get();
   const Lock lock(state.mutex);
   state.cursor = {x, y};
-  if (state.backend) state.backend->MovePointer(x, y);
+  if (NWindowBackend* backend = CurrentBackend()) backend->MovePointer(x, y);
   return 1;
 }
 
@@ -321,7 +323,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
   const Lock lock(state.mutex);
   HCURSOR previous = state.shownCursor;
   state.shownCursor = cursor;
-  if (state.backend && cursor != previous) ShowOnBackend(state, cursor);
+  if (CurrentBackend() && cursor != previous) ShowOnBackend(state, cursor);
   return previous;
 }
 
