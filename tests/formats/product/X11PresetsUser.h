@@ -126,6 +126,30 @@ inline size_t ColoursIn(Display* display, const XRectangle& area) {
   return colours.size();
 }
 
+// The user's first steps with a dialog the Presets window opens: waits for
+// it to show, then puts the pointer over it and waits for the keyboard to
+// be its own. False when it never showed; focused says whether the keys
+// came.
+inline bool AwaitDialog(Display* display, Window host, Window presets, ShownWindow& dialog,
+                        bool& focused) {
+  const bool shown = WaitUntil(
+      [&] {
+        dialog = FindShownTopLevel(display, host, presets);
+        return dialog.id != 0;
+      },
+      std::chrono::seconds(30));
+  if (!shown) return false;
+  XTestFakeMotionEvent(display, -1, dialog.x + dialog.width / 2, dialog.y + dialog.height / 3,
+                       CurrentTime);
+  focused = WaitUntil([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == dialog.id;
+  });
+  return true;
+}
+
 // A user who clicks the Presets window's "New", waits for the dialog, types
 // name (lower-case letters, the last one on the dialog's keyboard) with the
 // pointer over it, clicks "Ok" and waits for the dialog to go, on a
@@ -150,20 +174,8 @@ private:
     Display* display = XOpenDisplay(name);
     const auto [x, y] = NewPresetPoint(presets);
     Click(display, x, y);
-    const auto shown = [&] {
-      dialog = FindShownTopLevel(display, host, presets.id);
-      return dialog.id != 0;
-    };
-    opened = WaitUntil(shown, std::chrono::seconds(30));
+    opened = AwaitDialog(display, host, presets.id, dialog, focused);
     if (opened) {
-      XTestFakeMotionEvent(display, -1, dialog.x + dialog.width / 2, dialog.y + dialog.height / 3,
-                           CurrentTime);
-      focused = WaitUntil([&] {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        return focus == dialog.id;
-      });
       for (const char letter : mName.substr(0, mName.size() - 1))
         Press(display, KeySym(letter));
       // The last letter on the dialog's own keyboard: its keys' clicks wait
@@ -255,21 +267,8 @@ private:
       XTestFakeButtonEvent(display, 1, False, CurrentTime);
     }
     XSync(display, False);
-    opened = WaitUntil(
-        [&] {
-          dialog = FindShownTopLevel(display, host, presets.id);
-          return dialog.id != 0;
-        },
-        std::chrono::seconds(30));
+    opened = AwaitDialog(display, host, presets.id, dialog, focused);
     if (opened) {
-      XTestFakeMotionEvent(display, -1, dialog.x + dialog.width / 2, dialog.y + dialog.height / 3,
-                           CurrentTime);
-      focused = WaitUntil([&] {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        return focus == dialog.id;
-      });
       // The right half of the bottom row: the last of its buttons ("No").
       XTestFakeMotionEvent(display, -1, dialog.x + dialog.width * 3 / 4,
                            dialog.y + dialog.height - 18, CurrentTime);
