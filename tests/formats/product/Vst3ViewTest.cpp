@@ -107,6 +107,14 @@ protected:
     return view;
   }
 
+  // The host's close of a view: removed from its window, its frame let go,
+  // released.
+  static void CloseView(IPlugView* view) {
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+  }
+
   const std::filesystem::path& Home() const { return mHome; }
 
   XvfbServer& mServer = x11host::SharedServer();
@@ -269,9 +277,7 @@ TEST_F(Vst3View, AHostSizeOfAnotherShapeShowsTheWholeEditorCentred) {
   EXPECT_TRUE(loop.RunUntil([&] { return window.RowsShowingOnly(0xFF00FF, 0) == 0; }))
       << window.RowsShowingOnly(0xFF00FF, 0) << " rows show no picture";
 
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
+  CloseView(view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -378,9 +384,7 @@ TEST_F(Vst3View, AControlsMenuOpensAtThePointerAndClosesOnEscape) {
         << "the menu at " << menu.x << ", " << menu.y << " (" << menu.width << " x " << menu.height
         << "), the pointer at " << x << ", " << y;
   }
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
+  CloseView(view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -414,9 +418,7 @@ TEST_F(Vst3View, AControlsMenuStaysOpenWithTheFocusAtPointerRoot) {
     EXPECT_TRUE(menu.stayed) << "the menu closed as it took the keyboard";
     EXPECT_TRUE(menu.closed) << "Escape left the menu open";
   }
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
+  CloseView(view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -550,9 +552,7 @@ TEST_F(Vst3View, ACrossoverHandleDragMovesItsSplitWithinItsRange) {
   XSync(user.Get(), False);
   EXPECT_TRUE(loop.RunUntil([&] { return !noEntry(); })) << "Shift and a click open no entry";
 
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
+  CloseView(view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -609,9 +609,7 @@ TEST_F(Vst3View, ThePresetsWindowOpensUnderItsDisplayAndFollowsAWindowManagersRe
       << "the click on Close did not close the window";
 
   XCloseDisplay(user);
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
+  CloseView(view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -630,9 +628,7 @@ TEST_F(Vst3View, ThePresetsWindowsNewMakesAPresetThroughItsDialog) {
   x11host::MakePresetThroughNew(
       mServer.Name(), window, SizeOf(*view).right, Home(),
       [&](const std::function<bool()>& done) { return loop.RunUntil(done); });
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
+  CloseView(view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -755,9 +751,7 @@ TEST_F(Vst3View, ADoubleClickOnAListedPresetLoadsItAndOtherPressesDoNot) {
   loop.Fire(); // what the editor's timer had yet to tell the host
   EXPECT_EQ(EditsTo(handler, kMoved, saved), 1u) << "other presses loaded the preset";
 
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
+  CloseView(view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -814,9 +808,7 @@ TEST_F(Vst3View, ADoubleClickOnAKnobOpensItsEntryAndEscapeLeavesTheValue) {
   EXPECT_EQ(controller->getParamNormalized(id), dragged);
   EXPECT_TRUE(handler.Of('p').empty()) << "the entry changed the value";
 
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
+  CloseView(view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -881,9 +873,7 @@ TEST_F(Vst3View, TheHostLoopPaintsFramesOnlyForWhatMovesAndNoneWhileHidden) {
   window.Show();
   EXPECT_TRUE(loop.RunUntil([&] { return frames.Take() > 0; })) << "no frame once shown again";
 
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
+  CloseView(view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -906,9 +896,7 @@ TEST_F(Vst3View, AnEditorAttachedToAnUnmappedHostWindowPaintsOnceShown) {
   EXPECT_TRUE(loop.RunUntil([&] {
     return window.DistinctColours(0, 0, size.right - size.left, size.bottom - size.top) > 16;
   })) << "the editor stayed blank once its host's window was mapped";
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
+  CloseView(view);
 }
 
 // Hosts close in both orders: the view removed while its parent stands, or
@@ -969,9 +957,7 @@ TEST_F(Vst3View, AViewReleasedWhileAttachedLeavesTheEditorToTheNextView) {
         << "no editor window in the new parent";
     EXPECT_TRUE(loop.RunUntil([&] { return next.DistinctColours(0, 0, width, height) > 16; }))
         << "the editor in the new parent shows no picture";
-    view->removed();
-    view->setFrame(nullptr);
-    view->release();
+    CloseView(view);
   }
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
