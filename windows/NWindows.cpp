@@ -43,15 +43,15 @@ private:
 
 NWindows::NWindows() {
   GpuSettings().ReadFile();
-  // The threads of an earlier manager post to the shared queue until they
-  // make windows again.
-  NEventQueue::ForgetThreadQueues();
   Start(GpuSettings().GetTimerPeriod());
 }
 
 NWindows::~NWindows() {
   // No tick may run on a manager that is half gone.
   Stop();
+  // Nothing ticks the threads' own queues now: they post to the shared
+  // queue until they are served again.
+  NEventQueue::ForgetThreadQueues();
   // Each waits for its tick elsewhere, which may ask for its thread's timer.
   std::vector<std::unique_ptr<ThreadTimer>> threadTimers;
   {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/events/NEventQueue.h"
 #include "core/threads/NEntryGuard.h"
 #include "core/module/NFrameworkState.h"
 #include "core/module/NSystemMessageBox.h"
@@ -45,6 +46,11 @@ int32_t ResizeSteps(double resize) {
 } // namespace
 
 NWindowsModule::NWindowsModule() : mWindows(&NWindows::AddModuleReference()) {}
+
+void NWindowsModule::ServeCallingThread() {
+  NEventQueue::UseThreadQueue();
+  mWindows->ServeCallingThread();
+}
 
 NWindowsModule::~NWindowsModule() {
   CloseNWindows();

@@ -27,6 +27,9 @@ public:
 
   // InitializeGui(&settings, null, null).
   void InitializeGui(NXmlElement& settings) override;
+  // The calling thread gets a GUI timer of its own (NWindows) and keeps
+  // what it posts to its own event queue. Any thread.
+  void ServeCallingThread() override;
   // Brings the GUI up: the window manager's window system (the given one,
   // owned from then on, when none is current), the root control, then the
   // current style: the given one (registered with the manager and read),

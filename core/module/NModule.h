@@ -51,6 +51,10 @@ public:
   // ignores the settings). Raises NException when the style cannot be made.
   // GUI thread.
   virtual void InitializeGui(NXmlElement& settings) { (void)settings; }
+  // From now on the calling thread, a host thread that has made one of the
+  // module's plug-ins, runs the GUI timers and events of what it makes;
+  // the GUI module replaces it (the plain module has none).
+  virtual void ServeCallingThread() {}
   uint64_t GetMainThreadId() const { return mMainThreadId; }
   NStringArray& GetTexts() { return mTexts; }
   const NString& GetDocumentsText() const { return mDocumentsText; }

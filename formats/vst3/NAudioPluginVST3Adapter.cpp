@@ -1,5 +1,7 @@
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 
+#include "core/events/NEventQueue.h"
+#include "core/module/NModule.h"
 #include "core/threads/NEntryGuard.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst3/NAudioPluginVST3Editor.h"
@@ -75,9 +77,14 @@ vst3::FUnknown* NVST3DispatchCreateInstance(void* context, const char* name, con
   return NGuardedCall(
       "VST3 Plugin main",
       [&]() -> vst3::FUnknown* {
+        // The thread that makes an instance is the host's UI thread for it:
+        // what the instance posts there runs on that thread's own ticks,
+        // never on another host thread's.
+        NEventQueue::UseThreadQueue();
         NFormatModuleReference module;
-        NAudioPluginVST3Adapter* adapter =
-            NAudioPluginVST3Adapter::Create(CreateFormatPlugin(name, text, module));
+        std::unique_ptr<NAudioPlugin> plugin = CreateFormatPlugin(name, text, module);
+        module.Get()->ServeCallingThread();
+        NAudioPluginVST3Adapter* adapter = NAudioPluginVST3Adapter::Create(std::move(plugin));
         return adapter ? static_cast<vst3::IAudioProcessor*>(adapter) : nullptr;
       },
       // The creator has shown its own message.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/formats/product/ProductParameterNames.h"
@@ -323,6 +324,7 @@ public:
   tresult performEdit(ParamID, ParamValue) override { return Guarded(); }
   tresult endEdit(ParamID) override { return Guarded(); }
   tresult restartComponent(int32_t flags) override {
+    if (std::this_thread::get_id() != mThread) ++foreignCalls;
     if (!mLock.Take()) return Stuck();
     if ((flags & kParamTitlesChanged) != 0) ++titleRestarts;
     const auto start = std::chrono::steady_clock::now();
@@ -337,6 +339,9 @@ public:
   int32_t titleRestarts = 0;
   int32_t emptyTitles = 0;
   int32_t stuck = 0;
+  // Calls on a thread other than the one that made the handler, which
+  // hosts the instance.
+  int32_t foreignCalls = 0;
 
 private:
   void Refresh(bool titles) {
@@ -348,6 +353,7 @@ private:
     }
   }
   tresult Guarded() {
+    if (std::this_thread::get_id() != mThread) ++foreignCalls;
     if (!mLock.Take()) return Stuck();
     mLock.Give();
     return kResultOk;
@@ -357,42 +363,68 @@ private:
     return kResultFalse;
   }
   HostLock& mLock;
+  const std::thread::id mThread = std::this_thread::get_id();
 };
 
-// A project reopened: saved states loaded into fresh instances, one alone
-// and two of one library load, on the thread that set them up (their timer
-// thread), through a host that refreshes inside its restart. Each load
-// tells the host of the names once, never from inside its refresh, and no
-// title is empty.
-TEST_F(OrvelaVst3Load, AProjectLoadNeverCallsTheHostFromInsideItsRefresh) {
+std::vector<uint8_t> SavedState(IPluginFactory& factory, const char* cid) {
   FakeStream state;
-  {
-    ProductInstance source(*factory, info.cid);
-    ASSERT_TRUE(source.Start());
-    ASSERT_EQ(source.component->getState(&state), kResultOk);
+  ProductInstance source(factory, cid);
+  EXPECT_TRUE(source.Start());
+  EXPECT_EQ(source.component->getState(&state), kResultOk);
+  return state.bytes;
+}
+
+// A project reopened on the calling thread, which makes its instances and
+// so is their timer thread: the saved state loaded into each of count fresh
+// instances, through a host that refreshes inside its restart. Each load
+// tells the host of the names once, on this thread, never from inside its
+// refresh, and no title is empty.
+void LoadAsAProject(IPluginFactory& factory, const char* cid, const std::vector<uint8_t>& saved,
+                    size_t count) {
+  HostLock lock;
+  std::vector<std::unique_ptr<ProductInstance>> instances;
+  std::vector<std::unique_ptr<RefreshingHandler>> handlers;
+  for (size_t i = 0; i < count; ++i) {
+    instances.push_back(std::make_unique<ProductInstance>(factory, cid));
+    ASSERT_TRUE(instances.back()->controller);
+    handlers.push_back(std::make_unique<RefreshingHandler>(lock));
+    handlers.back()->controller = instances.back()->controller;
+    instances.back()->controller->setComponentHandler(handlers.back().get());
   }
+  for (size_t i = 0; i < count; ++i) {
+    FakeStream state;
+    state.bytes = saved;
+    EXPECT_EQ(instances[i]->component->setState(&state), kResultOk);
+    ASSERT_TRUE(instances[i]->Start());
+    EXPECT_EQ(handlers[i]->stuck, 0) << i;
+    EXPECT_EQ(handlers[i]->titleRestarts, 1) << i;
+    EXPECT_EQ(handlers[i]->emptyTitles, 0) << i;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    instances[i]->controller->setComponentHandler(nullptr);
+    EXPECT_EQ(handlers[i]->foreignCalls, 0) << i;
+  }
+}
+
+// One instance alone and two of one library load.
+TEST_F(OrvelaVst3Load, AProjectLoadNeverCallsTheHostFromInsideItsRefresh) {
+  const std::vector<uint8_t> state = SavedState(*factory, info.cid);
   for (const size_t count : {1u, 2u}) {
     SCOPED_TRACE(count);
-    HostLock lock;
-    std::vector<std::unique_ptr<ProductInstance>> instances;
-    std::vector<std::unique_ptr<RefreshingHandler>> handlers;
-    for (size_t i = 0; i < count; ++i) {
-      instances.push_back(std::make_unique<ProductInstance>(*factory, info.cid));
-      ASSERT_TRUE(instances.back()->controller);
-      handlers.push_back(std::make_unique<RefreshingHandler>(lock));
-      handlers.back()->controller = instances.back()->controller;
-      instances.back()->controller->setComponentHandler(handlers.back().get());
-    }
-    for (size_t i = 0; i < count; ++i) {
-      state.Rewind();
-      EXPECT_EQ(instances[i]->component->setState(&state), kResultOk);
-      ASSERT_TRUE(instances[i]->Start());
-      EXPECT_EQ(handlers[i]->stuck, 0) << i;
-      EXPECT_EQ(handlers[i]->titleRestarts, 1) << i;
-      EXPECT_EQ(handlers[i]->emptyTitles, 0) << i;
-    }
-    for (size_t i = 0; i < count; ++i)
-      instances[i]->controller->setComponentHandler(nullptr);
+    LoadAsAProject(*factory, info.cid, state, count);
+  }
+}
+
+// Two hosts' projects, or a host that loads its instances on threads of
+// its own, at one time in one library load: each thread's loads behave as
+// they do alone, and no instance hears of the other thread's.
+TEST_F(OrvelaVst3Load, ProjectsLoadedOnTwoThreadsAtOnceEachTellTheirOwnHost) {
+  const std::vector<uint8_t> state = SavedState(*factory, info.cid);
+  for (int32_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::thread other([&] { LoadAsAProject(*factory, info.cid, state, 2); });
+    LoadAsAProject(*factory, info.cid, state, 2);
+    other.join();
   }
 }
 

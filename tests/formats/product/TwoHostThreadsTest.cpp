@@ -357,8 +357,10 @@ TEST_F(TwoHostThreads, ViewsAttachedUsedAndRemovedBesideAnotherThreadsEditor) {
 // one; ends the process with a code of its own when a step fails or hangs.
 void EndInstancesBesideAVst2Editor(TwoHostThreads& test) {
   std::thread([] {
-    // The watchdog: a hang is a failure too, told by its own code.
-    std::this_thread::sleep_for(std::chrono::seconds(90));
+    // The watchdog: a hang is a failure too, told by its own code. A run
+    // takes half a minute under the thread sanitizer alone, more on a
+    // loaded machine.
+    std::this_thread::sleep_for(std::chrono::seconds(180));
     _Exit(3);
   }).detach();
   const UserErrorsRecorded recorded;
