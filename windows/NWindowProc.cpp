@@ -295,7 +295,7 @@ LRESULT NWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return NGuardedCall(
       "NWindowProc (messages)",
       [&]() -> LRESULT {
-        const std::lock_guard<std::recursive_mutex> lock(NWindows::GuiLock());
+        const std::lock_guard<NGuiMutex> lock(NWindows::GuiLock());
         // The message counts as a loop of this thread's while it runs.
         const NMessageLoopCounterGuard loop;
         return HandleMessage(*system, window, message, wParam, lParam, *control);

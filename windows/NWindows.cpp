@@ -108,7 +108,7 @@ bool NWindows::IsTopLevelWindow(const NWindowControl* control) const {
 
 void NWindows::AddTopLevelWindow(NWindowControl* window) {
   {
-    const std::lock_guard<std::recursive_mutex> lock(GuiLock());
+    const std::lock_guard<NGuiMutex> lock(GuiLock());
     if (!IsTopLevelWindow(window)) TopLevelWindows.push_back(window);
     mWindowThreads[window] = std::this_thread::get_id();
   }
@@ -118,13 +118,13 @@ void NWindows::AddTopLevelWindow(NWindowControl* window) {
 }
 
 void NWindows::RemoveTopLevelWindow(NWindowControl* window) {
-  const std::lock_guard<std::recursive_mutex> lock(GuiLock());
+  const std::lock_guard<NGuiMutex> lock(GuiLock());
   std::erase(TopLevelWindows, window);
   mWindowThreads.erase(window);
 }
 
 bool NWindows::IsServedHere(const NWindowControl* window) const {
-  const std::lock_guard<std::recursive_mutex> lock(GuiLock());
+  const std::lock_guard<NGuiMutex> lock(GuiLock());
   const auto found = mWindowThreads.find(window);
   return found == mWindowThreads.end() || found->second == std::this_thread::get_id();
 }
@@ -227,7 +227,7 @@ void NWindows::Fire() {
 
 void NWindows::OnTimer() {
   if (IsSystemMessageBoxShown()) return;
-  const std::lock_guard<std::recursive_mutex> lock(GuiLock());
+  const std::lock_guard<NGuiMutex> lock(GuiLock());
   const NDenormalGuard denormals;
   NGuiTimer::Fire();
   NEventQueue& own = NEventQueue::ProcessQueue();
@@ -266,7 +266,7 @@ void NWindows::StartTimers(int32_t period) {
     timer->Start(period);
 }
 
-std::recursive_mutex& NWindows::GuiLock() {
+NGuiMutex& NWindows::GuiLock() {
   return NGuiLock();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/events/NEvent.h"
+#include "platform/ui/NGuiLock.h"
 #include "platform/ui/NGuiTimer.h"
 #include "text/strings/NString.h"
 
@@ -131,7 +132,7 @@ public:
   // The process-wide GUI lock the window procedure holds for each message,
   // the GUI timer for its tick and the plug-in's editor calls for theirs
   // (platform/ui/NGuiLock.h).
-  static std::recursive_mutex& GuiLock();
+  static NGuiMutex& GuiLock();
   // The pending-message pump runs only while this count is above 0 (it
   // starts at 1; re-styling every window lowers it meanwhile). Any thread.
   static void AllowPump(bool allow);

@@ -1,7 +1,44 @@
 #include "platform/ui/NGuiLock.h"
 
-std::recursive_mutex& NGuiLock() {
+void NGuiMutex::lock() {
+  if (!HeldHere()) {
+    mMutex.lock();
+    mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  }
+  ++mHolds;
+}
+
+bool NGuiMutex::try_lock() {
+  if (!HeldHere()) {
+    if (!mMutex.try_lock()) return false;
+    mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  }
+  ++mHolds;
+  return true;
+}
+
+void NGuiMutex::unlock() {
+  if (--mHolds > 0) return;
+  mOwner.store(std::thread::id(), std::memory_order_relaxed);
+  mMutex.unlock();
+}
+
+int32_t NGuiMutex::ReleaseAll() {
+  if (!HeldHere()) return 0;
+  const int32_t holds = mHolds;
+  mHolds = 1;
+  unlock();
+  return holds;
+}
+
+void NGuiMutex::Retake(int32_t holds) {
+  if (holds <= 0) return;
+  lock();
+  mHolds = holds;
+}
+
+NGuiMutex& NGuiLock() {
   // Never destroyed: windows of static objects may go after every other static.
-  static std::recursive_mutex* const lock = new std::recursive_mutex;
+  static NGuiMutex* const lock = new NGuiMutex;
   return *lock;
 }

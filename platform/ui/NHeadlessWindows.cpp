@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/os/NMillisecondClock.h"
+#include "platform/ui/NGuiLock.h"
 #include "platform/ui/NHeadlessState.h"
 #include "platform/ui/NTimerService.h"
 
@@ -569,7 +570,11 @@ namespace {
 // own loop, which would otherwise pump them.
 void WaitForBackend(NWindowBackend& backend) {
   pollfd events = {backend.GetDescriptor(), POLLIN, 0};
-  poll(&events, 1, 1);
+  {
+    // Another thread's editors go on while this one waits.
+    const NGuiLockReleased released;
+    poll(&events, 1, 1);
+  }
   backend.PumpOnce();
 }
 
@@ -595,6 +600,9 @@ BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last) {
       continue;
     }
     NTimerService::Tick();
+    // Another thread's editors go on while this one waits; the GUI lock is
+    // let go before the state's and taken back after it.
+    const NGuiLockReleased released;
     Lock lock(state.mutex);
     const bool waiting = std::any_of(state.queue.begin(), state.queue.end(), [&](const Posted& p) {
       return Matches(p, window, first, last);

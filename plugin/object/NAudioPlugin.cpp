@@ -207,7 +207,7 @@ void NAudioPlugin::DestroyPluginWindow() noexcept {
   NGuardedCall(
       "NAudioPlugin::DestroyPluginWindow",
       [&] {
-        const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         NScopedLock lock(GetGUILock(), true, true);
         DestroyEditorContents();
         mEditorWindow.reset();

@@ -13,7 +13,7 @@ bool NAudioPlugin::CreateEditor() noexcept {
       "NAudioPlugin::CreateEditor",
       [&] {
         // The editor shares the GUI module's styles with every other editor.
-        const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         // A second open reuses the window and its controls.
         if (mEditorWindow) return true;
         if (!SetupStyle()) return false;
@@ -31,7 +31,7 @@ bool NAudioPlugin::CreateEditor() noexcept {
 }
 
 void NAudioPlugin::PrepareEditorWindow() {
-  const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
   NScopedLock lock(GetGUILock(), true, true);
   NPluginEditorWindow* window = mEditorWindow.get();
   if (!window) return;
@@ -43,7 +43,7 @@ void NAudioPlugin::DestroyEditorContents() {
   NGuardedCall(
       "NAudioPlugin::DestroyEditorContents",
       [&] {
-        const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         NScopedLock lock(GetGUILock(), true, true);
         OnEditorClosing(false);
         if (NPluginDefinitionBase* definition = GetDefinition()) {
@@ -60,13 +60,13 @@ void NAudioPlugin::DestroyEditorContents() {
 }
 
 void NAudioPlugin::ShowEditor(bool show) {
-  const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
   NPluginEditorWindow* window = mEditorWindow.get();
   if (window && !window->HasNativeWindow()) window->CreateNativeWindow(show, !show);
 }
 
 void NAudioPlugin::SetEditorOpen(bool open) {
-  const std::lock_guard<std::recursive_mutex> gui(NGuiLock());
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
   SetEditorShown(open);
   NPluginEditorWindow* window = mEditorWindow.get();
   if (open || !window || !window->HasNativeWindow()) return;

@@ -121,6 +121,8 @@ public:
     mThread.join();
   }
   std::atomic<bool> stop{false}, opened{false}, painted{false}, closed{false};
+  // The turns of the host's loop, each after its due idle calls returned.
+  std::atomic<int64_t> turns{0};
 
 private:
   void Run(void* library, const char* server) {
@@ -148,6 +150,7 @@ private:
           int32_t rounds = 0;
           loop.RunUntil(
               [&] {
+                ++turns;
                 if (!painted && ++rounds % 16 == 0)
                   painted = window.DistinctColours(0, 0, width, height) > 16;
                 return stop.load();
@@ -290,8 +293,9 @@ bool RunUntil(hostkit::HostLoop& loop, const std::function<bool()>& done) {
 // Twenty times, on this thread, while the VST2 editor paints on its own:
 // an instance's view attached to the host's window, shown painted, its
 // Presets window opened and a preset made through the "New" dialog with
-// typed keys, then removed, leaving no window behind. The host hears from each instance on
-// that instance's thread only.
+// typed keys, then removed, leaving no window behind. While the dialog's
+// modal loop holds this thread, the VST2 editor's thread goes on idling.
+// The host hears from each instance on that instance's thread only.
 TEST_F(TwoHostThreads, ViewsAttachedUsedAndRemovedBesideAnotherThreadsEditor) {
   const UserErrorsRecorded recorded;
   std::unique_ptr<Vst2Thread> vst2;
@@ -327,9 +331,14 @@ TEST_F(TwoHostThreads, ViewsAttachedUsedAndRemovedBesideAnotherThreadsEditor) {
     });
     if (painted) {
       loop.RunFor(kClickSwallowed);
+      const auto vst2Idles = [&] {
+        const int64_t from = vst2->turns.load();
+        return WaitUntil([&] { return vst2->turns.load() >= from + 20; },
+                         std::chrono::seconds(20));
+      };
       x11host::MakePresetThroughNew(
           mServer.Name(), window, width, Home(),
-          [&](const std::function<bool()>& done) { return RunUntil(loop, done); });
+          [&](const std::function<bool()>& done) { return RunUntil(loop, done); }, vst2Idles);
     } else {
       ++unpainted;
     }

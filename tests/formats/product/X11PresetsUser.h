@@ -153,19 +153,22 @@ inline bool AwaitDialog(Display* display, Window host, Window presets, ShownWind
 // A user who clicks the Presets window's "New", waits for the dialog, types
 // name (lower-case letters, the last one on the dialog's keyboard) with the
 // pointer over it, clicks "Ok" and waits for the dialog to go, on a
-// connection of their own. A dialog that
+// connection of their own. With the dialog shown, before the first key,
+// whileShown (when given) looks at what else the program does meanwhile;
+// servedWhileShown keeps its answer. A dialog that
 // opens but never closes holds the host's thread in its modal loop for
 // good: past the bound the user ends the program with the failure, since
 // the test's thread can no longer report it.
 class PresetMaker {
 public:
-  PresetMaker(const char* display, Window host, ShownWindow presets, std::string name)
-      : mName(std::move(name)),
+  PresetMaker(const char* display, Window host, ShownWindow presets, std::string name,
+              std::function<bool()> whileShown = {})
+      : mName(std::move(name)), mWhileShown(std::move(whileShown)),
         mThread([this, display, host, presets] { Run(display, host, presets); }) {}
   ~PresetMaker() { mThread.join(); }
   std::atomic<bool> done{false};
   bool opened = false, focused = false, typedOnKeys = false, typedOnKeyboard = false,
-       closed = false;
+       closed = false, servedWhileShown = true;
   // Where the dialog showed.
   ShownWindow dialog;
 
@@ -176,6 +179,7 @@ private:
     Click(display, x, y);
     opened = AwaitDialog(display, host, presets.id, dialog, focused);
     if (opened) {
+      if (mWhileShown) servedWhileShown = mWhileShown();
       for (const char letter : mName.substr(0, mName.size() - 1))
         Press(display, KeySym(letter));
       // The last letter on the dialog's own keyboard: its keys' clicks wait
@@ -236,6 +240,7 @@ private:
   }
 
   std::string mName;
+  std::function<bool()> mWhileShown;
   std::thread mThread;
 };
 
@@ -316,8 +321,11 @@ using HostLoopRun = std::function<bool(const std::function<bool()>& done)>;
 // dialog held, goes on and paints the list that shows it. "Delete" asks
 // before it deletes, and "No" keeps the preset; both dialogs open centred.
 // Escape then closes the window, and the keyboard is the host's again.
+// While the "New" dialog shows, whileShown (when given) must hold: what
+// else the program serves beside the dialog's modal loop.
 inline void MakePresetThroughNew(const char* server, HostWindow& window, int width,
-                                 const std::filesystem::path& home, const HostLoopRun& runUntil) {
+                                 const std::filesystem::path& home, const HostLoopRun& runUntil,
+                                 const std::function<bool()>& whileShown = {}) {
   const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(server),
                                                                &XCloseDisplay);
   Display* user = connection.get();
@@ -337,12 +345,13 @@ inline void MakePresetThroughNew(const char* server, HostWindow& window, int wid
   })) << "no Presets window with its buttons";
   const size_t emptyRow = ColoursIn(user, FirstPresetRow(presets));
   {
-    PresetMaker maker(server, window.Id(), presets, "dusk");
+    PresetMaker maker(server, window.Id(), presets, "dusk", whileShown);
     EXPECT_TRUE(runUntil([&] { return maker.done.load(); }));
     ASSERT_TRUE(maker.opened) << "\"New\" opened no dialog";
     EXPECT_TRUE(maker.focused) << "the dialog does not take the keyboard from the host";
     EXPECT_TRUE(maker.typedOnKeys) << "the typed letters do not show";
     EXPECT_TRUE(maker.typedOnKeyboard) << "the dialog's keyboard typed nothing";
+    EXPECT_TRUE(maker.servedWhileShown) << "the rest stood still while the dialog showed";
     ExpectCentredOnScreen(user, maker.dialog, "\"New\"");
   }
   EXPECT_TRUE(HasFileNamed(home, "dusk")) << "no preset file under " << home;
