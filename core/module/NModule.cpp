@@ -137,6 +137,16 @@ NModuleFactory NSetModuleFactory(NModuleFactory factory) {
   return gModuleFactory.exchange(factory != nullptr ? factory : &MakePlainModule);
 }
 
+NString NModule::GetProductName() const {
+  const std::lock_guard lock(mProductNameMutex);
+  return mProductName;
+}
+
+void NModule::SetProductName(const NString& name) {
+  const std::lock_guard lock(mProductNameMutex);
+  mProductName = name;
+}
+
 NModule* NModuleGetOrCreate(NString name) {
   ModuleRegistry& registry = GetRegistry();
   NScopedLock lock(GetFrameworkState().GetRegistryLock(), true, true);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "core/events/NEvent.h"
 #include "core/containers/NStringArray.h"
@@ -43,9 +44,10 @@ public:
   const NString& GetModuleName() const { return mModuleName; }
   void SetModuleName(const NString& name);
   // The name of the product the module's plug-ins belong to; its editors
-  // show it. Empty until a plug-in sets it.
-  const NString& GetProductName() const { return mProductName; }
-  void SetProductName(const NString& name) { mProductName = name; }
+  // show it. Empty until a plug-in sets it. Any thread: instances made on
+  // two host threads at once both set it.
+  NString GetProductName() const;
+  void SetProductName(const NString& name);
   // Sets up the style the module's editors are drawn in from a settings
   // element; the GUI module replaces it (the plain module has no style and
   // ignores the settings). Raises NException when the style cannot be made.
@@ -82,6 +84,7 @@ private:
   NString mLibraryPath;
   NString mModuleName;
   NString mProductName;
+  mutable std::mutex mProductNameMutex;
   uint64_t mMainThreadId = 0;
   NStringArray mTexts;
   NString mDocumentsText;
