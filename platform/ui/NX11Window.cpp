@@ -19,6 +19,7 @@
 
 #include "core/module/NModule.h"
 #include "core/threads/NHostCallScope.h"
+#include "platform/ui/NGuiLock.h"
 #include "platform/ui/NTimerService.h"
 #include "platform/ui/NX11DoubleClick.h"
 #include "platform/ui/NX11ErrorTrap.h"
@@ -558,17 +559,22 @@ int32_t NX11Connection::PumpOnce() {
   // queued for the next pump.
   if (NHostCallScope::IsInside()) return 0;
   int32_t handled = 0;
-  // An error of a request sent before (a window the host has destroyed
-  // with its own) arrives while the events are read: the display's own.
-  while (XPending(mImpl->display) > 0) {
-    XEvent event;
-    XNextEvent(mImpl->display, &event);
-    // Drag sources and selection owners address the window the event names.
-    if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))
-      window->Translate(event);
-    else if (!mImpl->ToAncestorWatchers(event) && mImpl->otherEvents)
-      mImpl->otherEvents(mImpl->otherContext, &event);
-    ++handled;
+  {
+    // Under the GUI lock: an instance released on another thread tears
+    // its windows down on this connection under it too.
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    // An error of a request sent before (a window the host has destroyed
+    // with its own) arrives while the events are read: the display's own.
+    while (XPending(mImpl->display) > 0) {
+      XEvent event;
+      XNextEvent(mImpl->display, &event);
+      // Drag sources and selection owners address the window the event names.
+      if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))
+        window->Translate(event);
+      else if (!mImpl->ToAncestorWatchers(event) && mImpl->otherEvents)
+        mImpl->otherEvents(mImpl->otherContext, &event);
+      ++handled;
+    }
   }
   NTimerService::Tick();
   return handled;
