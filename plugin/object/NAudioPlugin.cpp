@@ -208,6 +208,10 @@ void NAudioPlugin::DestroyPluginWindow() noexcept {
       "NAudioPlugin::DestroyPluginWindow",
       [&] {
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
+        // Released on another thread than the one serving the editor: a
+        // dialog of that thread's may be waiting in its modal loop on the
+        // windows that go now.
+        NGuiLock().WaitOutModalWaitsOf(mEditorThread);
         NScopedLock lock(GetGUILock(), true, true);
         DestroyEditorContents();
         mEditorWindow.reset();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/containers/NStringArray.h"
@@ -415,6 +416,9 @@ private:
   std::unique_ptr<NPluginParamLock> mParamLock;
   std::unique_ptr<NPluginArpeggiator> mArpeggiator;
   std::unique_ptr<NPluginEditorWindow> mEditorWindow;
+  // The thread that gave the editor its native window, which serves its
+  // windows; under the GUI lock.
+  std::thread::id mEditorThread;
   const NPluginSharedBlock* mSharedBlock = nullptr;
 
   void ChooseOversamplingOnce();

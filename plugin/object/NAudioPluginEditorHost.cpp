@@ -62,7 +62,10 @@ void NAudioPlugin::DestroyEditorContents() {
 void NAudioPlugin::ShowEditor(bool show) {
   const std::lock_guard<NGuiMutex> gui(NGuiLock());
   NPluginEditorWindow* window = mEditorWindow.get();
-  if (window && !window->HasNativeWindow()) window->CreateNativeWindow(show, !show);
+  if (!window || window->HasNativeWindow()) return;
+  // This thread serves the editor's windows from now on.
+  mEditorThread = std::this_thread::get_id();
+  window->CreateNativeWindow(show, !show);
 }
 
 void NAudioPlugin::SetEditorOpen(bool open) {
