@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "controls/presetviews/NPresetWindowControls.h"
 #include "core/containers/NException.h"
@@ -28,14 +30,34 @@
 namespace {
 
 std::atomic<bool> gScreenWanted{false};
-// The screen connections, each opened once per thread (as its window
-// backend) and never closed: windows made on one may outlive any one
-// editor, and the library may be unloaded with windows still listed. The
-// first one opened also serves the clipboard.
-std::atomic<NX11Connection*> gScreen{nullptr};
-// The screen's clipboard while editors use it, and how many do.
-NX11Clipboard* gScreenClipboard = nullptr;
-int32_t gScreenClipboardUsers = 0;
+
+// A screen connection, opened once per thread (as its window backend) and
+// never closed: windows made on one may outlive any one editor, and the
+// library may be unloaded with windows still listed. Each serves its
+// thread's clipboard while editors of that thread use it.
+struct Screen {
+  NX11Connection* connection = nullptr;
+  std::thread::id thread;
+  NX11Clipboard* clipboard = nullptr;
+  int32_t clipboardUsers = 0;
+};
+
+struct Screens {
+  std::mutex lock;
+  std::vector<Screen> opened;
+
+  Screen* Find(const NWindowBackend* connection) {
+    for (Screen& screen : opened)
+      if (screen.connection == connection) return &screen;
+    return nullptr;
+  }
+};
+
+Screens& TheScreens() {
+  // Never destroyed, as the connections.
+  static Screens* const screens = new Screens;
+  return *screens;
+}
 
 // The product's GUI module: its windows' preset dialogs and control
 // questions open as the editor's own dialogs while its root lives.
@@ -101,30 +123,37 @@ void UseScreenForEditors() {
 
 void PrepareEditorScreen() {
   if (!gScreenWanted || GetWindowBackend()) return;
-  NX11Connection* screen = NX11Connection::Open(nullptr).release();
-  if (!screen) return;
-  SetThreadWindowBackend(screen);
-  NX11Connection* none = nullptr;
-  gScreen.compare_exchange_strong(none, screen);
+  NX11Connection* connection = NX11Connection::Open(nullptr).release();
+  if (!connection) return;
+  SetThreadWindowBackend(connection);
+  Screens& screens = TheScreens();
+  const std::lock_guard lock(screens.lock);
+  screens.opened.push_back({connection, std::this_thread::get_id()});
 }
 
 NScreenClipboardUse::NScreenClipboardUse() {
-  // Only the thread that pumps the clipboard's connection serves it.
-  NX11Connection* screen = gScreen.load();
-  if (!screen || GetWindowBackend() != screen) return;
-  if (gScreenClipboardUsers == 0) {
-    gScreenClipboard = new NX11Clipboard(*screen);
-    NClipboardBackend::Install(gScreenClipboard);
+  // Only the thread that pumps a screen's connection serves its clipboard.
+  Screens& screens = TheScreens();
+  const std::lock_guard lock(screens.lock);
+  Screen* screen = screens.Find(GetWindowBackend());
+  if (!screen) return;
+  if (screen->clipboardUsers == 0) {
+    screen->clipboard = new NX11Clipboard(*screen->connection);
+    NClipboardBackend::InstallForThread(screen->thread, screen->clipboard);
   }
-  ++gScreenClipboardUsers;
-  mCounted = true;
+  ++screen->clipboardUsers;
+  mScreen = screen->connection;
 }
 
 NScreenClipboardUse::~NScreenClipboardUse() {
-  if (!mCounted || --gScreenClipboardUsers > 0) return;
-  NClipboardBackend::Install(nullptr);
+  if (!mScreen) return;
+  Screens& screens = TheScreens();
+  const std::lock_guard lock(screens.lock);
+  Screen* screen = screens.Find(mScreen);
+  if (!screen || --screen->clipboardUsers > 0) return;
+  NClipboardBackend::InstallForThread(screen->thread, nullptr);
   // A static teardown leaves the server alone: the clipboard's window goes
   // with the process, as the connection does.
-  if (!NIsStaticTeardown()) delete gScreenClipboard;
-  gScreenClipboard = nullptr;
+  if (!NIsStaticTeardown()) delete screen->clipboard;
+  screen->clipboard = nullptr;
 }

@@ -3,6 +3,8 @@
 // installed before the first plug-in opens its editor, in one place, and
 // the screen they show on with its clipboard.
 
+class NWindowBackend;
+
 // Installs, once per process: the window drawers (software and OpenGL, as
 // the GPU settings choose), the textured style (the module's style from
 // its settings), markup captions, the manual export, the preset window's
@@ -22,12 +24,14 @@ void UseScreenForEditors();
 // was called and no backend serves the thread. GUI thread.
 void PrepareEditorScreen();
 
-// While one of these lives on the first screen connection PrepareEditorScreen opened,
-// NClipboard works on that screen's clipboard (its CLIPBOARD selection,
-// answered while the host's loop pumps the connection); when the last one
-// goes, on the in-memory one again. Each editor window holds one while its
-// native window lives. Made without that screen, it changes nothing; its
-// end in a static teardown sends nothing to the server. GUI thread.
+// While one of these lives on a screen connection PrepareEditorScreen opened,
+// NClipboard works on that screen's clipboard on the connection's thread
+// (its CLIPBOARD selection, answered while the host's loop pumps the
+// connection); when the last one of that screen goes, on the in-memory one
+// again. Each editor window holds one while its native window lives. Made
+// on a thread without such a screen, it changes nothing; its end in a
+// static teardown sends nothing to the server. Made on the GUI thread, it
+// may end on any.
 class NScreenClipboardUse {
 public:
   NScreenClipboardUse();
@@ -36,5 +40,5 @@ public:
   NScreenClipboardUse& operator=(const NScreenClipboardUse&) = delete;
 
 private:
-  bool mCounted = false;
+  const NWindowBackend* mScreen = nullptr; // the connection whose clipboard it counts in
 };

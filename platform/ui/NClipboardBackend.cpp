@@ -11,6 +11,18 @@ namespace {
 
 std::atomic<NClipboardBackend*> gInstalled{nullptr};
 
+// The threads' own backends, few: one per GUI thread with a screen.
+struct ThreadBackends {
+  std::mutex lock;
+  std::map<std::thread::id, NClipboardBackend*> backends;
+};
+
+ThreadBackends& TheThreadBackends() {
+  // Never destroyed: editors of static objects may go after every other static.
+  static ThreadBackends* const backends = new ThreadBackends;
+  return *backends;
+}
+
 struct MemoryState {
   std::mutex lock;
   bool open = false;
@@ -36,12 +48,27 @@ bool NClipboardBackend::Allocate(int64_t size, NBuffer& block) {
 }
 
 NClipboardBackend& NClipboardBackend::Current() {
+  {
+    ThreadBackends& threads = TheThreadBackends();
+    const std::lock_guard lock(threads.lock);
+    const auto own = threads.backends.find(std::this_thread::get_id());
+    if (own != threads.backends.end()) return *own->second;
+  }
   NClipboardBackend* installed = gInstalled.load();
   return installed ? *installed : NMemoryClipboard::Get();
 }
 
 void NClipboardBackend::Install(NClipboardBackend* backend) {
   gInstalled.store(backend);
+}
+
+void NClipboardBackend::InstallForThread(std::thread::id thread, NClipboardBackend* backend) {
+  ThreadBackends& threads = TheThreadBackends();
+  const std::lock_guard lock(threads.lock);
+  if (backend)
+    threads.backends[thread] = backend;
+  else
+    threads.backends.erase(thread);
 }
 
 NMemoryClipboard& NMemoryClipboard::Get() {

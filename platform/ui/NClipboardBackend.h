@@ -9,6 +9,7 @@
 // failures). GUI thread.
 
 #include <cstdint>
+#include <thread>
 
 #include "core/containers/NBuffer.h"
 
@@ -38,10 +39,15 @@ public:
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
 
-  // The backend NClipboard works on: the installed one, else the in-memory one.
+  // The backend NClipboard works on: the one installed for the calling
+  // thread, else the installed one, else the in-memory one.
   static NClipboardBackend& Current();
   // backend (null: the in-memory one) serves from now on; it outlives its use.
   static void Install(NClipboardBackend* backend);
+  // backend serves the thread from now on, before the installed one (null:
+  // the installed one serves it again); a GUI thread with a screen
+  // connection of its own has that screen's clipboard. Any thread.
+  static void InstallForThread(std::thread::id thread, NClipboardBackend* backend);
 };
 
 // The in-memory clipboard: any thread (one lock), with failures that tests

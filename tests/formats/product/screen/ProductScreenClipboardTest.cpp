@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "formats/vst2/NVST2Dispatch.h"
 #include "io/xml/NXmlElement.h"
@@ -199,6 +200,47 @@ TEST_F(ProductScreenClipboard, TheClipboardStaysWhileAnyEditorIsOpenInEveryClose
   Close();
   EXPECT_TRUE(InMemory());
   EXPECT_TRUE(WaitUntil([&] { return reader.Owner() == None; }));
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
+// A host that serves editors from two GUI threads: the second thread's
+// editor has the screen's clipboard of its own connection, which that
+// thread's idle loop serves while the first thread's editor stays open
+// (and its thread waits for the other).
+TEST_F(ProductScreenClipboard, AnEditorOnASecondHostThreadHasTheScreensClipboardToo) {
+  x11host::ErrorRecorder errors;
+  x11host::HostWindow window(mServer.Name(), 1400, 1000);
+  x11host::HostWindow otherWindow(mServer.Name(), 1400, 1000);
+  SelectionReader reader(mServer.Name());
+  ASSERT_TRUE(window.IsOpen() && otherWindow.IsOpen() && reader.IsOpen());
+  OpenEditor(window);
+  NClipboardBackend* const first = &NClipboardBackend::Current();
+  bool opened = false, own = false, answered = false;
+  std::string pasted;
+  std::thread([&] {
+    AEffect* other = NVST2CreateEffect(&vst2editorhost::EditorHostCallback);
+    if (!other) return;
+    other->dispatcher(other, effOpen, 0, 0, nullptr, 0);
+    other->dispatcher(other, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    other->dispatcher(other, effSetBlockSize, 0, 512, nullptr, 0);
+    ERect* rect = nullptr;
+    opened = other->dispatcher(other, effEditGetRect, 0, 0, &rect, 0) == 1 &&
+             other->dispatcher(other, effEditOpen, 0, 0, otherWindow.Handle(), 0) == 1;
+    if (opened) {
+      own = !InMemory() && &NClipboardBackend::Current() != first;
+      NClipboard::PutText(NString("second thread"));
+      reader.Ask();
+      answered = vst2editorhost::IdleUntil(other, [&] { return reader.Answered(); });
+      pasted = reader.Text();
+      other->dispatcher(other, effEditClose, 0, 0, nullptr, 0);
+    }
+    other->dispatcher(other, effClose, 0, 0, nullptr, 0);
+  }).join();
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(own) << "the second thread's editor has no screen clipboard of its own";
+  EXPECT_TRUE(answered) << "the second thread's copy was never served";
+  EXPECT_EQ(pasted, "second thread");
+  EXPECT_EQ(&NClipboardBackend::Current(), first) << "the first thread's editor kept its clipboard";
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
