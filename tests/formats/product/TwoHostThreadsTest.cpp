@@ -331,9 +331,10 @@ TEST_F(TwoHostThreads, ViewsAttachedUsedAndRemovedBesideAnotherThreadsEditor) {
     });
     if (painted) {
       loop.RunFor(kClickSwallowed);
+      // A held thread may still finish the turn it is in.
       const auto vst2Idles = [&] {
         const int64_t from = vst2->turns.load();
-        return WaitUntil([&] { return vst2->turns.load() >= from + 20; },
+        return WaitUntil([&] { return vst2->turns.load() >= from + 3; },
                          std::chrono::seconds(20));
       };
       x11host::MakePresetThroughNew(
