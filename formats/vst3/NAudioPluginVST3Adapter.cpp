@@ -78,8 +78,9 @@ vst3::FUnknown* NVST3DispatchCreateInstance(void* context, const char* name, con
       "VST3 Plugin main",
       [&]() -> vst3::FUnknown* {
         // The thread that makes an instance is the host's UI thread for it:
-        // what the instance posts there runs on that thread's own ticks,
-        // never on another host thread's.
+        // what the instance posts there, from its making on, runs on that
+        // thread's own ticks, never on another host thread's. The thread
+        // gets its GUI timer once the module is there.
         NEventQueue::UseThreadQueue();
         NFormatModuleReference module;
         std::unique_ptr<NAudioPlugin> plugin = CreateFormatPlugin(name, text, module);
