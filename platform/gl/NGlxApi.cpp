@@ -24,6 +24,9 @@ std::string gDisplayName;
 struct GlxSurface {
   ::Window parent = 0;
   ::Window drawable = 0;
+  // The stand-in's window whose X11 window the drawable covers; null for
+  // the background window.
+  NBackendWindow* native = nullptr;
   int parentWidth = 0, parentHeight = 0;
   int width = 0, height = 0;
 };
@@ -66,7 +69,7 @@ public:
     if (IsBackground(window)) return window;
     NBackendWindow* native = GetBackendWindow(static_cast<HWND>(window));
     if (!native || !OpenDisplay()) return Fail("The window has no X11 window."), nullptr;
-    return new GlxSurface{static_cast<::Window>(native->GetId()), 0};
+    return new GlxSurface{static_cast<::Window>(native->GetId()), 0, native};
   }
 
   void ReleaseDC(NGlWindow window, NGlDeviceContext dc) override {
@@ -114,7 +117,12 @@ public:
       XMapWindow(mDisplay, surface->drawable);
       mCovering.push_back(surface);
     }
-    if (trap.Sync() == 0) return true;
+    if (trap.Sync() == 0) {
+      // The drawable hides the window it covers from the server's
+      // exposures: that window takes the drawable's.
+      if (surface->native) surface->native->TakeExposuresOf(surface->drawable);
+      return true;
+    }
     DestroyDrawable(*surface);
     return Fail("The window is gone.");
   }

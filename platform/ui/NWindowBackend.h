@@ -70,6 +70,10 @@ public:
   // Whether a second quick press arrives as WM_xBUTTONDBLCLK in place of
   // the down, as for a window whose class has CS_DBLCLKS; off at first.
   virtual void SetDoubleClicks(bool on) { (void)on; }
+  // A child window that another connection made covers this one (an
+  // OpenGL drawable): what the server exposes of it is this window's to
+  // paint again. A backend without exposures ignores it.
+  virtual void TakeExposuresOf(uint64_t child) { (void)child; }
   // width x height BGRA pixels, rows from the top.
   virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
   // Into the native window at (0, 0); 0 back to the top level, leaving the

@@ -84,6 +84,9 @@ struct NX11Window::Impl {
   // ours is viewable as the receiver last heard.
   std::vector<Window> ancestors;
   bool viewable = false;
+  // The child of another connection that covers ours (TakeExposuresOf):
+  // its exposures come to our connection and are ours.
+  Window covering = 0;
   // Inside a host's window (SetParent); and whether the window takes the
   // keyboard's focus once it is viewable.
   bool embedded = false;
@@ -492,6 +495,13 @@ struct NX11Connection::Impl {
       if (window->window == id) return window;
     return nullptr;
   }
+  // The window whose covering child the server exposed.
+  NX11Window::Impl* CoveredBy(const XEvent& event) const {
+    if (event.type != Expose) return nullptr;
+    for (NX11Window::Impl* window : windows)
+      if (window->covering && window->covering == event.xexpose.window) return window;
+    return nullptr;
+  }
   // A host window's structure events reach every window inside it.
   bool ToAncestorWatchers(XEvent& event) const {
     bool handled = false;
@@ -571,6 +581,8 @@ int32_t NX11Connection::PumpOnce() {
       // Drag sources and selection owners address the window the event names.
       if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))
         window->Translate(event);
+      else if (NX11Window::Impl* covered = mImpl->CoveredBy(event))
+        covered->Translate(event);
       else if (!mImpl->ToAncestorWatchers(event) && mImpl->otherEvents)
         mImpl->otherEvents(mImpl->otherContext, &event);
       ++handled;
@@ -817,6 +829,15 @@ Cursor ImageCursor(Display* display, const NBackendCursor* cursor) {
 }
 
 } // namespace
+
+void NX11Window::TakeExposuresOf(uint64_t child) {
+  Impl& impl = *mImpl;
+  if (!child || impl.covering == Window(child)) return;
+  // A child gone already earns an error that stays ours.
+  NX11ErrorTrap trap(impl.display);
+  XSelectInput(impl.display, Window(child), ExposureMask);
+  impl.covering = trap.Sync() == 0 ? Window(child) : 0;
+}
 
 void NX11Window::SetCursor(const NBackendCursor* cursor) {
   Impl& impl = *mImpl;

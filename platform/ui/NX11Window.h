@@ -95,6 +95,7 @@ public:
   // Presses pair across the windows of the connection, by the X events'
   // time stamps (platform/ui/NX11DoubleClick.h).
   void SetDoubleClicks(bool on) override;
+  void TakeExposuresOf(uint64_t child) override;
   void Resize(int32_t width, int32_t height) override;
   // On the root window, the place marked as the program's own (PPosition)
   // for a window manager to keep.

@@ -103,4 +103,30 @@ TEST_F(OpenGLWindowTest, FramesInAWindowTheHostDestroyedReachNoHostHandler) {
   EXPECT_EQ(HostErrors(), 0);
 }
 
+// The drawable covers the window from the server's exposures: a window of
+// another program laid over it and taken away again still has the window
+// paint what was covered.
+TEST_F(OpenGLWindowTest, AWindowUncoveredByAnotherProgramsIsToPaintAgain) {
+  Frame(kWidth, kHeight);
+  const auto pending = [&] {
+    mConnection->PumpOnce();
+    RECT update = {};
+    return GetUpdateRect(mWindow, &update, 0) != 0;
+  };
+  PAINTSTRUCT paint = {};
+  BeginPaint(mWindow, &paint);
+  EndPaint(mWindow, &paint);
+  ASSERT_FALSE(pending());
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window cover = XCreateWindow(mHost, DefaultRootWindow(mHost), 0, 0, kWidth, kHeight, 0,
+                                     CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect, &attributes);
+  XMapRaised(mHost, cover);
+  XSync(mHost, False);
+  XDestroyWindow(mHost, cover);
+  XSync(mHost, False);
+  EXPECT_TRUE(WaitUntil(pending)) << "the uncovered window was never asked to paint";
+}
+
 } // namespace

@@ -899,6 +899,40 @@ TEST_F(Vst3View, AnEditorAttachedToAnUnmappedHostWindowPaintsOnceShown) {
   CloseView(view);
 }
 
+// Another program's window covers the resting editor, then goes: the
+// editor paints its picture again where it was covered, without a pointer
+// or parameter moving anything, as the server asks it to.
+TEST_F(Vst3View, AnEditorUncoveredByAnotherWindowPaintsAgain) {
+  HostWindow window(mServer.Name(), 1400, 1000);
+  ASSERT_TRUE(window.IsOpen());
+  Vst3Blocks blocks(*component);
+  ASSERT_TRUE(blocks.IsStarted());
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = AttachView(*controller, window, frame);
+  ASSERT_NE(view, nullptr);
+  const ViewRect size = SizeOf(*view);
+  const int32_t width = size.right - size.left, height = size.bottom - size.top;
+  ASSERT_TRUE(loop.RunUntil([&] { return window.DistinctColours(0, 0, width, height) > 16; }));
+  FrameCounter frames(mServer.Name(), window.Child());
+  ASSERT_TRUE(frames.IsRecording()) << "the X server records no requests";
+  // At rest: ten turns paint nothing.
+  for (int32_t round = 0; round < 40 && RunTicks(loop, blocks, frames, 10, 0).first > 0; ++round) {
+  }
+  ASSERT_EQ(RunTicks(loop, blocks, frames, 10, 0).first, 0) << "the editor never rests";
+  {
+    // One colour over the whole editor.
+    HostWindow cover(mServer.Name(), 1400, 1000, 0xFF00FF);
+    ASSERT_TRUE(cover.IsOpen());
+    cover.Sync();
+    ASSERT_TRUE(loop.RunUntil([&] { return window.DistinctColours(0, 0, width, height) <= 2; }))
+        << "the cover does not show";
+  }
+  EXPECT_TRUE(loop.RunUntil([&] { return window.DistinctColours(0, 0, width, height) > 16; }))
+      << "the editor stayed blank where the other window had covered it";
+  CloseView(view);
+}
+
 // Hosts close in both orders: the view removed while its parent stands, or
 // the parent destroyed with the editor's window inside it first. Neither
 // earns the host an X error.
