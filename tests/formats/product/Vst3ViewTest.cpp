@@ -899,22 +899,23 @@ TEST_F(Vst3View, AnEditorAttachedToAnUnmappedHostWindowPaintsOnceShown) {
   CloseView(view);
 }
 
-// Another program's window covers the resting editor, then goes: the
-// editor paints its picture again where it was covered, without a pointer
-// or parameter moving anything, as the server asks it to.
-TEST_F(Vst3View, AnEditorUncoveredByAnotherWindowPaintsAgain) {
-  HostWindow window(mServer.Name(), 1400, 1000);
+// Another program's window covers the resting editor on server, then
+// goes: the editor paints its picture again where it was covered, without
+// a pointer or parameter moving anything, as the server asks it to.
+void ExpectUncoveredEditorPaintsAgain(const char* server, IEditController& controller,
+                                      IComponent& component) {
+  HostWindow window(server, 1400, 1000);
   ASSERT_TRUE(window.IsOpen());
-  Vst3Blocks blocks(*component);
+  Vst3Blocks blocks(component);
   ASSERT_TRUE(blocks.IsStarted());
   FakeRunLoop loop;
   FakeLoopFrame frame(loop);
-  IPlugView* view = AttachView(*controller, window, frame);
+  IPlugView* view = AttachView(controller, window, frame);
   ASSERT_NE(view, nullptr);
   const ViewRect size = SizeOf(*view);
   const int32_t width = size.right - size.left, height = size.bottom - size.top;
   ASSERT_TRUE(loop.RunUntil([&] { return window.DistinctColours(0, 0, width, height) > 16; }));
-  FrameCounter frames(mServer.Name(), window.Child());
+  FrameCounter frames(server, window.Child());
   ASSERT_TRUE(frames.IsRecording()) << "the X server records no requests";
   // At rest: ten turns paint nothing.
   for (int32_t round = 0; round < 40 && RunTicks(loop, blocks, frames, 10, 0).first > 0; ++round) {
@@ -922,7 +923,7 @@ TEST_F(Vst3View, AnEditorUncoveredByAnotherWindowPaintsAgain) {
   ASSERT_EQ(RunTicks(loop, blocks, frames, 10, 0).first, 0) << "the editor never rests";
   {
     // One colour over the whole editor.
-    HostWindow cover(mServer.Name(), 1400, 1000, 0xFF00FF);
+    HostWindow cover(server, 1400, 1000, 0xFF00FF);
     ASSERT_TRUE(cover.IsOpen());
     cover.Sync();
     ASSERT_TRUE(loop.RunUntil([&] { return window.DistinctColours(0, 0, width, height) <= 2; }))
@@ -930,7 +931,30 @@ TEST_F(Vst3View, AnEditorUncoveredByAnotherWindowPaintsAgain) {
   }
   EXPECT_TRUE(loop.RunUntil([&] { return window.DistinctColours(0, 0, width, height) > 16; }))
       << "the editor stayed blank where the other window had covered it";
-  CloseView(view);
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+}
+
+// Drawn in software, on the server without OpenGL.
+TEST_F(Vst3View, AnEditorUncoveredByAnotherWindowPaintsAgain) {
+  ExpectUncoveredEditorPaintsAgain(mServer.Name(), *controller, *component);
+}
+
+// Drawn through OpenGL, as on a desktop: the editor's window lies under
+// the drawable of the OpenGL connection, which is what the server exposes.
+TEST_F(Vst3View, AnEditorDrawnThroughOpenGLUncoveredByAnotherWindowPaintsAgain) {
+  // Mesa unloads its driver with the display; kept loaded, the leak checker
+  // can name the driver's own allocations (tests/lsan.supp).
+  dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+  // Kept to the end of the program: the library's connections to it stay
+  // open after the test, and the fixture's teardown still ends the
+  // editor's OpenGL context on it.
+  static XvfbServer withGlx(true);
+  ASSERT_TRUE(withGlx.IsRunning());
+  // The library opens its screen and OpenGL connections on the first view.
+  setenv("DISPLAY", withGlx.Name(), 1);
+  ExpectUncoveredEditorPaintsAgain(withGlx.Name(), *controller, *component);
 }
 
 // Hosts close in both orders: the view removed while its parent stands, or
