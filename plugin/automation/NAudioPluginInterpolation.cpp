@@ -31,6 +31,20 @@ int32_t ToProcessingSamples(int32_t position, int32_t factor, int32_t offset) {
       std::clamp<int64_t>(scaled, INT32_MIN, NParameterRamp::kEndOfBlock - 1));
 }
 
+// Marks a walk of the ramp list by its own thread: a value it applies may
+// set the plug-in up again, whose release of the ramps then waits for the
+// next block instead of pulling the list from under the walk.
+class RampWalk {
+public:
+  explicit RampWalk(int32_t& depth) : mDepth(depth) { ++mDepth; }
+  ~RampWalk() { --mDepth; }
+  RampWalk(const RampWalk&) = delete;
+  RampWalk& operator=(const RampWalk&) = delete;
+
+private:
+  int32_t& mDepth;
+};
+
 } // namespace
 
 // Each ramp meets these once or more a sub-block: inline, here only.
@@ -38,9 +52,13 @@ inline void NAudioPluginBase::ApplyRamp(const NParameterRamp& ramp, double value
   ramp.parameter->ApplyNormalized(value);
 }
 
+// Retired before its last value applies: a change handler that sets up
+// again completes the ramps still in play, never this one once more.
 inline void NAudioPluginBase::CompleteRamp(NParameterRamp* ramp) {
-  ApplyRamp(*ramp, ramp->LastValue());
+  NParameterBase* parameter = ramp->parameter;
+  const double last = ramp->LastValue();
   RetireRamp(ramp);
+  parameter->ApplyNormalized(last);
 }
 
 inline void NAudioPluginBase::SetRampTarget(int32_t index, double value) {
@@ -70,8 +88,11 @@ int32_t NAudioPluginBase::InterpolationPrepare(int32_t samples, int32_t& maxSubB
         int32_t result = std::min(samples, maxSubBlock);
         if ((GetRegistryFlags() & kInterpolationReset) != 0 || mRamps.IsEmpty()) {
           SetRegistryFlag(kInterpolationReset, false);
-          for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
-            ApplyRamp(*ramp, ramp->LastValue());
+          {
+            const RampWalk walk(mRampWalks);
+            for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
+              ApplyRamp(*ramp, ramp->LastValue());
+          }
           // A busy lock keeps the ramps, at their last points, for the next
           // block. Without ramps there is nothing to release: the block's
           // shared hold keeps every writer of the list out.
@@ -93,6 +114,7 @@ int32_t NAudioPluginBase::InterpolationPrepare(int32_t samples, int32_t& maxSubB
           maxSubBlock = shortLength;
           result = std::min(result, shortLength);
         }
+        const RampWalk walk(mRampWalks);
         for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next)
           ApplyRamp(*ramp, ramp->ValueNow());
         return result;
@@ -105,6 +127,7 @@ int32_t NAudioPluginBase::InterpolationProcess(int32_t samples, int32_t maxSubBl
   NGuardedCall(
       "NAudioPluginBase::InterpolationProcess",
       [&] {
+        const RampWalk walk(mRampWalks);
         NParameterRamp* ramp = mRamps.Head();
         while (ramp) {
           NParameterRamp* next = ramp->next;
@@ -127,6 +150,7 @@ void NAudioPluginBase::InterpolationFinish() noexcept {
   NGuardedCall(
       "NAudioPluginBase::InterpolationFinish",
       [&] {
+        const RampWalk walk(mRampWalks);
         NParameterRamp* ramp = mRamps.Head();
         while (ramp) {
           NParameterRamp* next = ramp->next;
@@ -147,6 +171,11 @@ void NAudioPluginBase::InterpolationFinish() noexcept {
 bool NAudioPluginBase::ReleaseRamps() {
   NLockable& lock = GetParameterLock();
   if (!lock.Acquire(!IsAudioThread(), true, false)) return false;
+  if (mRampWalks > 0) {
+    SetRegistryFlag(kInterpolationReset, true);
+    lock.Release(true);
+    return true;
+  }
   for (NParameterRamp* ramp = mRamps.Head(); ramp; ramp = ramp->next) {
     if (static_cast<size_t>(ramp->parameterIndex) < mRampOfIndex.size())
       mRampOfIndex[static_cast<size_t>(ramp->parameterIndex)] = nullptr;
@@ -161,9 +190,12 @@ bool NAudioPluginBase::ReleaseRamps() {
 void NAudioPluginBase::CompleteRamps() {
   NLockable& lock = GetParameterLock();
   if (!lock.Acquire(!IsAudioThread(), true, false)) return;
-  while (NParameterRamp* ramp = mRamps.Head())
-    CompleteRamp(ramp);
-  mEndOfBlockPending = false;
+  // Inside a walk the ramps reach their last points in their own block.
+  if (mRampWalks == 0) {
+    while (NParameterRamp* ramp = mRamps.Head())
+      CompleteRamp(ramp);
+    mEndOfBlockPending = false;
+  }
   lock.Release(true);
 }
 

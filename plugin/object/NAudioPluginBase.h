@@ -460,6 +460,7 @@ private:
   std::vector<NParameterRamp*> mRampOfIndex;
   NParameterChangeQueue mChangeQueue;
   bool mApplyingQueue = false; // under the exclusive parameter lock
+  int32_t mRampWalks = 0;       // walks of mRamps under way on the thread holding the lock
   // A host change waits on a ramp for the next block; a save reads it.
   std::atomic<bool> mEndOfBlockPending{false};
   // Set-up writes them while a busy block may read them.

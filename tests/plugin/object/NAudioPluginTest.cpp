@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/plugin/PluginChildFakes.h"
@@ -472,6 +473,42 @@ TEST_F(NAudioPluginSetupTest, LatencyAndTailAtTheHostRate) {
   EXPECT_GT(filterLatency, 0);
   EXPECT_EQ(plugin->GetReportedLatency(), 250 + filterLatency);
   EXPECT_EQ(plugin->GetOversamplingOffset(), 4 * filterLatency / 2);
+}
+
+// An oversampling choice's change handler sets the plug-in up again. Reached
+// by its ramp, that set-up must neither complete the same ramp once more
+// (endless recursion) nor release the ramps of the block walking them.
+TEST_F(NAudioPluginSetupTest, ARampedOversamplingChoiceSetsUpBesideTheOtherRamps) {
+  auto plugin = MakePlugin();
+  plugin->Setup();
+  const int32_t normal = plugin->FindParameter(NString("Oversampling (normal)"));
+  const int32_t hq = plugin->FindParameter(NString("HQ oversampling"));
+  ASSERT_GE(normal, 0);
+  ASSERT_GE(hq, 0);
+  // Played through a ramp and stored, as a ramped MIDI controller's value.
+  const auto schedule = [&](double normalValue, double hqValue) {
+    for (const auto& [index, value] : {std::pair{normal, normalValue}, std::pair{hq, hqValue}}) {
+      plugin->SetParameterEdited(64, index, value);
+      plugin->GetParameterRecord(index).parameter->SetNormalized(value);
+    }
+  };
+  float left[256] = {}, right[256] = {};
+  float* channels[2] = {left, right};
+
+  schedule(1.0 / 14, 0); // 2x, HQ off: reached inside one block
+  plugin->ProcessBlock(channels, channels, 256, nullptr);
+  plugin->ProcessBlock(channels, channels, 256, nullptr);
+  EXPECT_EQ(Printable(plugin->GetOversamplingNormal().GetValueText()), "2x");
+  EXPECT_FALSE(plugin->GetHQOversampling().GetState());
+  EXPECT_EQ(plugin->Config().oversamplingFactor, 2);
+  EXPECT_TRUE(plugin->GetRamps().IsEmpty());
+
+  schedule(3.0 / 14, 1); // 4x, HQ on: completed by a set-up before any block
+  plugin->Setup();
+  EXPECT_EQ(Printable(plugin->GetOversamplingNormal().GetValueText()), "4x");
+  EXPECT_TRUE(plugin->GetHQOversampling().GetState());
+  EXPECT_EQ(plugin->Config().oversamplingFactor, 4);
+  EXPECT_TRUE(plugin->GetRamps().IsEmpty());
 }
 
 TEST_F(NAudioPluginSetupTest, DelayLinesKeepUnprocessedAndDryChannelsAligned) {
