@@ -125,6 +125,16 @@ protected:
     if (effect) Dispatch(effClose);
     effect = nullptr;
   }
+  // Another instance, opened and its editor in the window, as a host opens
+  // them; false when the editor did not open.
+  static bool OpenWithEditor(AEffect* other, const x11host::HostWindow& window) {
+    vst2editorhost::Dispatch(other, effOpen);
+    vst2editorhost::Dispatch(other, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    vst2editorhost::Dispatch(other, effSetBlockSize, 0, 512);
+    ERect* rect = nullptr;
+    return vst2editorhost::Dispatch(other, effEditGetRect, 0, 0, &rect) == 1 &&
+           vst2editorhost::Dispatch(other, effEditOpen, 0, 0, window.Handle()) == 1;
+  }
   static bool InMemory() { return &NClipboardBackend::Current() == &NMemoryClipboard::Get(); }
 
   XvfbServer& mServer = x11host::SharedServer();
@@ -181,12 +191,7 @@ TEST_F(ProductScreenClipboard, TheClipboardStaysWhileAnyEditorIsOpenInEveryClose
   ASSERT_TRUE(window.IsOpen() && otherWindow.IsOpen() && reader.IsOpen());
   AEffect* other = NVST2CreateEffect(&vst2editorhost::EditorHostCallback);
   ASSERT_NE(other, nullptr);
-  other->dispatcher(other, effOpen, 0, 0, nullptr, 0);
-  other->dispatcher(other, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  other->dispatcher(other, effSetBlockSize, 0, 512, nullptr, 0);
-  ERect* rect = nullptr;
-  ASSERT_EQ(other->dispatcher(other, effEditGetRect, 0, 0, &rect, 0), 1);
-  ASSERT_EQ(other->dispatcher(other, effEditOpen, 0, 0, otherWindow.Handle(), 0), 1);
+  ASSERT_TRUE(OpenWithEditor(other, otherWindow));
   OpenEditor(window);
 
   other->dispatcher(other, effEditClose, 0, 0, nullptr, 0);
@@ -220,12 +225,7 @@ TEST_F(ProductScreenClipboard, AnEditorOnASecondHostThreadHasTheScreensClipboard
   std::thread([&] {
     AEffect* other = NVST2CreateEffect(&vst2editorhost::EditorHostCallback);
     if (!other) return;
-    other->dispatcher(other, effOpen, 0, 0, nullptr, 0);
-    other->dispatcher(other, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    other->dispatcher(other, effSetBlockSize, 0, 512, nullptr, 0);
-    ERect* rect = nullptr;
-    opened = other->dispatcher(other, effEditGetRect, 0, 0, &rect, 0) == 1 &&
-             other->dispatcher(other, effEditOpen, 0, 0, otherWindow.Handle(), 0) == 1;
+    opened = OpenWithEditor(other, otherWindow);
     if (opened) {
       own = !InMemory() && &NClipboardBackend::Current() != first;
       NClipboard::PutText(NString("second thread"));
