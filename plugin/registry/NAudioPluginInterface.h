@@ -21,12 +21,12 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/ui/NGuiTimer.h"
 #include "core/containers/NArray.h"
-#include "core/threads/NCriticalSection.h"
 #include "core/events/NEvent.h"
+#include "core/threads/NCriticalSection.h"
 #include "core/threads/NThreadContract.h"
 #include "params/parameters/NParameterBase.h"
+#include "platform/ui/NGuiTimer.h"
 #include "plugin/channels/NBlockBuffer.h"
 #include "plugin/midi/NTransportInfo.h"
 #include "text/strings/NString.h"
@@ -208,13 +208,16 @@ public:
     kTextAt,    // the text of a value the host names
     kCount,
   };
-  // A text of host parameter index (position: the value of kTextAt, 0..1),
-  // read under the parameter's tried locks. While a set-up, a state load, a
-  // block's changes or the editor hold them, the text of that kind last read
-  // for index (all are read when the plug-in is attached), so that no text
-  // is empty for a lock. Empty outside the host's parameters. Never waits
-  // for the plug-in's locks, so the host may ask from inside a call of the
-  // plug-in to it. Any host thread.
+  // A text of host parameter index (position: the value of kTextAt, 0..1;
+  // NaN reads as 0), read under the parameter's tried locks. While a set-up,
+  // a state load, a block's changes or the editor hold them, the text of
+  // that kind last read for index (all are read when the plug-in is
+  // attached, kTextAt at the present value), so that no name, label or text
+  // of the present value is empty for a lock; kTextAt answers the text last
+  // read only when it was read for the same position, else the empty text.
+  // Empty outside the host's parameters. Never waits for the plug-in's
+  // locks, so the host may ask from inside a call of the plug-in to it. Any
+  // host thread.
   NString ReadHostText(int64_t index, HostText kind, double position = 0) noexcept;
   // The steps of host parameter index (0: continuous), read the same way.
   int32_t ReadHostStepCount(int64_t index) noexcept;
@@ -273,6 +276,7 @@ private:
   // The texts and steps of one host parameter as last read.
   struct HostTexts {
     NString texts[static_cast<size_t>(HostText::kCount)];
+    double textAtPosition = -1; // the position of the kTextAt text; -1: none read
     std::atomic<int32_t> steps{0};
   };
   // Reads every text of host parameter index, so that a read that meets
@@ -280,7 +284,7 @@ private:
   void ReadAllHostTexts(int32_t index);
 
   std::unique_ptr<HostValue[]> mHostValues;
-  // As many as mHostValues; the texts under mHostTextLock, held for copies
+  // As many as mHostValues; the texts and positions under mHostTextLock, held for copies
   // of them only.
   std::unique_ptr<HostTexts[]> mHostTexts;
   std::mutex mHostTextLock;

@@ -1,5 +1,6 @@
 // The host's texts of its parameters: names, value texts and labels read
-// under tried locks, and the texts last read while those locks are busy.
+// under tried locks, and the texts last read while those locks are busy (a
+// value's text only for the value it was read for).
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +15,12 @@ namespace {
 
 using HostText = NAudioPluginInterface::HostText;
 
+// The value whose text the host asks for: NaN reads as 0, the rest is
+// limited to 0..1.
+double TextPosition(double position) {
+  return std::isnan(position) ? 0.0 : std::clamp(position, 0.0, 1.0);
+}
+
 NString TextOf(NAudioPlugin& plugin, int32_t index, const NParameterBase& parameter, HostText kind,
                double position) {
   switch (kind) {
@@ -26,7 +33,7 @@ NString TextOf(NAudioPlugin& plugin, int32_t index, const NParameterBase& parame
   case HostText::kLabel:
     return parameter.GetLabel();
   case HostText::kTextAt:
-    return parameter.GetDisplayText(std::isnan(position) ? 0.0 : std::clamp(position, 0.0, 1.0));
+    return parameter.GetDisplayText(position);
   case HostText::kCount:
     break;
   }
@@ -48,16 +55,21 @@ NString NAudioPluginInterface::ReadHostText(int64_t index, HostText kind,
         NAudioPlugin* plugin = mPlugin.load();
         if (!plugin || index < 0 || index > INT32_MAX || kind == HostText::kCount) return text;
         const auto at = static_cast<int32_t>(index);
+        position = TextPosition(position);
         const bool read = NReadHostParameter(plugin, at, [&](const NParameterBase& parameter) {
           text = TextOf(*plugin, at, parameter, kind, position);
         });
         if (at >= mHostValueCount) return text;
         HostTexts& known = mHostTexts[static_cast<size_t>(at)];
         const std::lock_guard<std::mutex> hold(mHostTextLock);
-        if (read)
+        // A value's text answers only for its value: another value's text
+        // would show the host a wrong value, so that one stays empty.
+        if (read) {
           known.texts[Slot(kind)] = text;
-        else
+          if (kind == HostText::kTextAt) known.textAtPosition = position;
+        } else if (kind != HostText::kTextAt || position == known.textAtPosition) {
           text = known.texts[Slot(kind)];
+        }
         return text;
       },
       [](NException&) { return NString(); }, NString());
