@@ -137,8 +137,9 @@ public:
   // The timer's tick: reports the changes the audio thread left, closes
   // gestures untouched for more than 1000 ms, runs the latency re-checks the
   // driver found due (building new latency lines here, never on the audio
-  // thread) and reports a changed latency (or any after a state load).
-  // Nothing without a plug-in. GUI thread.
+  // thread), reports a changed latency (or any after a state load) and
+  // tells the host of new names a check could not tell it yet. Nothing
+  // without a plug-in. GUI thread.
   void Idle();
   void Fire() override { Idle(); }
 
@@ -226,6 +227,11 @@ public:
   NString ReadHostText(int64_t index, HostText kind, double position = 0) noexcept;
   // The steps of host parameter index (0: continuous), read the same way.
   int32_t ReadHostStepCount(int64_t index) noexcept;
+  // Reads every text and step count of the host's parameters again, so that
+  // what a host reads next, the parameter's locks free or busy, is the
+  // plug-in's present names; false, with some still the old ones, when a
+  // lock was busy. Host thread.
+  bool RefreshHostTexts();
 
   // The host's state chunk (NAudioPluginInterfaceState.cpp). Host thread for
   // state calls; the audio thread may run meanwhile.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NTriedLock.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/registry/NAudioPluginInterface.h"
 #include "plugin/registry/NHostParameterRead.h"
@@ -94,4 +95,17 @@ void NAudioPluginInterface::ReadAllHostTexts(int32_t index) {
                               HostText::kLabel, HostText::kTextAt})
     (void)ReadHostText(index, kind, GetHostParameter(index));
   (void)ReadHostStepCount(index);
+}
+
+bool NAudioPluginInterface::RefreshHostTexts() {
+  NAudioPlugin* plugin = mPlugin.load();
+  if (!plugin) return true;
+  // Held around all the reads, which re-enter them at once: none of them
+  // meets a busy lock and answers a text kept from before.
+  const NTriedLock registry(plugin->GetRegistryLock());
+  const NTriedLock parameters(plugin->GetParameterLock(), false, registry.Held());
+  if (!parameters.Held()) return false;
+  for (int32_t i = 0; i < mHostValueCount; ++i)
+    ReadAllHostTexts(i);
+  return true;
 }
