@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -94,21 +96,28 @@ TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
   const int32_t lengths[] = {0, 1, 17, 64, 256, 511, 1024, 2048, 4096, 300};
   int64_t allocations = 0;
   int wholeBlocks = 0;
+  // The oldest stamp among the modules of the set the last block ran.
+  uint64_t oldestStamp = 0;
+  host.afterBlock = [&](const NAudioPluginModular::RoutingSet& set) {
+    oldestStamp = std::numeric_limits<uint64_t>::max();
+    for (const auto& processor : set.processors) {
+      auto& module = static_cast<StampingModule&>(*processor->module->plugin);
+      oldestStamp = std::min(oldestStamp, module.stamp.load());
+    }
+  };
   // At least 1000 blocks, blocks for as long as the changes go on, and then
   // until one ran whole (none is dry once the changes are done).
   for (int block = 0; block < 1000 || !done.load() || wholeBlocks == 0; ++block) {
     const int32_t samples = lengths[block % 10];
     const uint64_t before = host.GetSharedRecord().feedStamp;
+    oldestStamp = 0;
     allocations += allocationtest::AllocationsDuring(
         [&] { host.ProcessBlock(inputs, outputs, samples, nullptr); });
     ++blocksRun;
     const uint64_t stamp = host.GetSharedRecord().feedStamp;
     if (stamp == before) continue; // passed dry while a creation held the locks
     ++wholeBlocks;
-    for (const auto& processor : host.GetRouting()->processors) {
-      auto& module = static_cast<StampingModule&>(*processor->module->plugin);
-      EXPECT_GE(module.stamp.load(), before + 1) << block;
-    }
+    EXPECT_GE(oldestStamp, before + 1) << block;
   }
   changer.join();
   if (allocationtest::CountsEveryBlock()) {
