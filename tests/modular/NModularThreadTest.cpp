@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -17,6 +16,7 @@
 #include "../AllocationCounter.h"
 #include "../WaitUntil.h"
 #include "RecordingModule.h"
+#include "core/threads/NGlobalLock.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
 
@@ -323,28 +323,33 @@ TEST(NModularThreads, NoteFilterChangesFromAnotherThreadBesideVoiceStarts) {
 // after the processing lock, so it only tries the processing lock and a
 // busy one leaves the module to the next tick. Both threads end.
 TEST(NModularThreads, NewModulesBesideHostSetUpsOnAnotherThreadNeverDeadlock) {
+  // Both threads' set-ups post to the event queue and their frees leave it:
+  // under the global lock, as in a running framework. No timer drains it
+  // here, so the set-ups are counted: each leaves a record waiting.
+  struct Running {
+    Running() { NGlobalLock::SetRunning(true); }
+    ~Running() { NGlobalLock::SetRunning(false); }
+  } running;
   TestModularHost host;
   Grid grid;
   host.SetUp(2, 256);
-  std::atomic<bool> done{false};
+  constexpr int32_t kSetUps = 500;
   std::atomic<int32_t> setUps{0};
   std::thread setter([&] {
-    while (!done.load()) {
+    for (int32_t k = 0; k < kSetUps; ++k) {
       host.Setup();
       ++setUps;
     }
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  // Placements over all 12 cells, and for as long as the set-ups go on.
   int32_t placed = 0;
-  while (std::chrono::steady_clock::now() < deadline || setUps.load() < 10 || placed < 12) {
+  while (placed < 12 || setUps.load() < kSetUps) {
     host.CreateModule(Grid::Cell(placed % 12), grid.type, false);
     host.UpdateRouting();
     ++placed;
   }
-  done.store(true);
   setter.join();
   host.RunMainThreadTasks();
-  EXPECT_GT(placed, 0);
   for (int32_t k = 0; k < 12; ++k)
     EXPECT_NE(host.GetCell(Grid::Cell(k).lane, Grid::Cell(k).row), nullptr);
 }
