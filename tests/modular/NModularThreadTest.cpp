@@ -5,16 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
 #include "../AllocationCounter.h"
 #include "../WaitUntil.h"
 #include "RecordingModule.h"
+#include "core/threads/NGlobalLock.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
 
@@ -94,21 +96,28 @@ TEST(NModularThreads, BlocksRunOneWholeSetWhileOtherThreadsChangeTheGrid) {
   const int32_t lengths[] = {0, 1, 17, 64, 256, 511, 1024, 2048, 4096, 300};
   int64_t allocations = 0;
   int wholeBlocks = 0;
+  // The oldest stamp among the modules of the set the last block ran.
+  uint64_t oldestStamp = 0;
+  host.afterBlock = [&](const NAudioPluginModular::RoutingSet& set) {
+    oldestStamp = std::numeric_limits<uint64_t>::max();
+    for (const auto& processor : set.processors) {
+      auto& module = static_cast<StampingModule&>(*processor->module->plugin);
+      oldestStamp = std::min(oldestStamp, module.stamp.load());
+    }
+  };
   // At least 1000 blocks, blocks for as long as the changes go on, and then
   // until one ran whole (none is dry once the changes are done).
   for (int block = 0; block < 1000 || !done.load() || wholeBlocks == 0; ++block) {
     const int32_t samples = lengths[block % 10];
     const uint64_t before = host.GetSharedRecord().feedStamp;
+    oldestStamp = 0;
     allocations += allocationtest::AllocationsDuring(
         [&] { host.ProcessBlock(inputs, outputs, samples, nullptr); });
     ++blocksRun;
     const uint64_t stamp = host.GetSharedRecord().feedStamp;
     if (stamp == before) continue; // passed dry while a creation held the locks
     ++wholeBlocks;
-    for (const auto& processor : host.GetRouting()->processors) {
-      auto& module = static_cast<StampingModule&>(*processor->module->plugin);
-      EXPECT_GE(module.stamp.load(), before + 1) << block;
-    }
+    EXPECT_GE(oldestStamp, before + 1) << block;
   }
   changer.join();
   if (allocationtest::CountsEveryBlock()) {
@@ -314,28 +323,33 @@ TEST(NModularThreads, NoteFilterChangesFromAnotherThreadBesideVoiceStarts) {
 // after the processing lock, so it only tries the processing lock and a
 // busy one leaves the module to the next tick. Both threads end.
 TEST(NModularThreads, NewModulesBesideHostSetUpsOnAnotherThreadNeverDeadlock) {
+  // Both threads' set-ups post to the event queue and their frees leave it:
+  // under the global lock, as in a running framework. No timer drains it
+  // here, so the set-ups are counted: each leaves a record waiting.
+  struct Running {
+    Running() { NGlobalLock::SetRunning(true); }
+    ~Running() { NGlobalLock::SetRunning(false); }
+  } running;
   TestModularHost host;
   Grid grid;
   host.SetUp(2, 256);
-  std::atomic<bool> done{false};
+  constexpr int32_t kSetUps = 500;
   std::atomic<int32_t> setUps{0};
   std::thread setter([&] {
-    while (!done.load()) {
+    for (int32_t k = 0; k < kSetUps; ++k) {
       host.Setup();
       ++setUps;
     }
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  // Placements over all 12 cells, and for as long as the set-ups go on.
   int32_t placed = 0;
-  while (std::chrono::steady_clock::now() < deadline || setUps.load() < 10 || placed < 12) {
+  while (placed < 12 || setUps.load() < kSetUps) {
     host.CreateModule(Grid::Cell(placed % 12), grid.type, false);
     host.UpdateRouting();
     ++placed;
   }
-  done.store(true);
   setter.join();
   host.RunMainThreadTasks();
-  EXPECT_GT(placed, 0);
   for (int32_t k = 0; k < 12; ++k)
     EXPECT_NE(host.GetCell(Grid::Cell(k).lane, Grid::Cell(k).row), nullptr);
 }

@@ -122,6 +122,15 @@ public:
   Module& Place(const NModularModuleType& type, int32_t lane, int32_t row) {
     return CreateModule({lane, row}, type, false);
   }
+
+  // Then afterBlock over the set the block ran, while the block still holds
+  // it: once the block ends, another thread's rebuild may take and free it.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override {
+    NAudioPluginModular::ProcessBasicPlugin(inputs, outputs, samples);
+    if (afterBlock && GetRouting()) afterBlock(*GetRouting());
+  }
+  // Audio thread, inside the block: allocates nothing.
+  std::function<void(const RoutingSet&)> afterBlock;
 };
 
 constexpr float kGarbage = 123.0f;

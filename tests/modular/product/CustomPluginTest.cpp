@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "WaitUntil.h"
 #include "core/containers/NException.h"
 #include "core/module/NModule.h"
 #include "graphics/embedded/NImageTable.h"
@@ -406,9 +407,13 @@ TEST_F(CustomPluginTest, PresetLoadsBesideASystemPresetSaveOnAnotherThread) {
       ++saves;
     }
   });
-  // 20 loads at least, and loads until 10 saves ran beside them.
-  for (int32_t load = 0; load < 20 || saves.load() < 10; ++load)
+  // 20 loads, each beside a save. Back to back, the loads would hold the
+  // registry lock all but an instant and could shut the saves out: each
+  // waits until the saves are at most two behind.
+  for (int32_t load = 0; load < 20; ++load) {
+    if (!WaitUntil([&] { return saves.load() >= load - 2; })) break;
     plugin->StorePreset(NStoreContext(0, &preset));
+  }
   done.store(true);
   saver.join();
   EXPECT_EQ(plugin->Definition().GetPresetSystemModules(1).size(), 2u);
