@@ -6,6 +6,7 @@
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NAudioPluginVST3RunLoopTimer.h"
+#include "platform/ui/NGuiLock.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/object/NAudioPlugin.h"
 
@@ -15,12 +16,16 @@ NAudioPluginVST3Adapter::NAudioPluginVST3Adapter() {
 }
 
 NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter() {
-  // No other thread's editor code, and no tick, may reach the overrides
-  // below once their members go.
+  // A view the host keeps reaches this adapter no more; its calls under way
+  // on another thread end first. No other thread's editor code, and no
+  // tick, may reach the overrides below once their members go.
+  {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    if (mEditorView) mEditorView->DetachAdapter();
+  }
   EndEditorElsewhere();
   Stop();
   StopTimers();
-  if (mEditorView) mEditorView->DetachAdapter();
 }
 
 NAudioPluginVST3Adapter* NAudioPluginVST3Adapter::Create(std::unique_ptr<NAudioPlugin> plugin) {

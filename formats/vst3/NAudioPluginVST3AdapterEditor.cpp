@@ -14,6 +14,7 @@
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NAudioPluginVST3RunLoopTimer.h"
 #include "formats/vst3/NPluginContextMenuTarget.h"
+#include "platform/ui/NGuiLock.h"
 #include "platform/ui/NGuiOwners.h"
 #include "platform/ui/NWindowBackend.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -119,6 +120,7 @@ NAudioPluginVST3Adapter::NEditor::~NEditor() {
   // A host's close path may release the view without removed().
   if (mAttached) CloseEditor("NAudioPluginVST3Adapter::NEditor::~NEditor");
   LeaveRunLoop();
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
   if (mAdapter && mAdapter->mEditorView == this) {
     mAdapter->mEditorView = nullptr;
     // The frame belongs to this view; the host may free it after releasing it.
@@ -158,6 +160,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::attached(void* parent, vst3::FID
   return NGuardedCall(
       kEntry,
       [&] {
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         if (!mAdapter) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
         const NGuiOwnerScope owner(mAdapter->GetPlugin());
@@ -180,6 +183,7 @@ void NAudioPluginVST3Adapter::NEditor::CloseEditor(const char* entryName) {
       entryName,
       [&] {
         LeaveRunLoop();
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         if (!mAdapter) return;
         const NMainEntryScope entry(mAdapter->mThreadContract, entryName);
         const NGuiOwnerScope owner(mAdapter->GetPlugin());
@@ -206,6 +210,9 @@ void NAudioPluginVST3Adapter::NEditor::ServeTimers(bool served) {
 }
 
 void NAudioPluginVST3Adapter::NEditor::DetachAdapter() {
+  // Under the GUI lock, as every host call into the view reads the adapter:
+  // one on another thread finds it, whole, or finds none.
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
   // Without the adapter the handler serves no editor.
   ServeTimers(false);
   mAdapter = nullptr;
@@ -233,6 +240,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::WithWindow(const char* entryName
   return NGuardedCall(
       entryName,
       [&] {
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         NPluginEditorWindow* window = Window();
         if (!window) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, entryName);
@@ -255,6 +263,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::getSize(vst3::ViewRect* size) {
   return NGuardedCall(
       kEntry,
       [&] {
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         if (!mAdapter) return vst3::kResultOk;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
         const NGuiOwnerScope owner(mAdapter->GetPlugin());
@@ -273,6 +282,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::onSize(vst3::ViewRect* newSize) 
   return NGuardedCall(
       kEntry,
       [&] {
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         NPluginEditorWindow* window = Window();
         if (!window || !mAdapter->GetPlugin()->IsEditorShown()) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
@@ -296,6 +306,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::onSize(vst3::ViewRect* newSize) 
 }
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::setFrame(vst3::IPlugFrame* frame) {
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
   if (!mAdapter) return vst3::kResultFalse;
   // The run loop is the frame's: a new frame while attached brings its own.
   LeaveRunLoop();
@@ -322,6 +333,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::canResize() {
   return NGuardedCall(
       kEntry,
       [&] {
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         if (!mAdapter) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
         const NGuiOwnerScope owner(mAdapter->GetPlugin());
@@ -370,6 +382,7 @@ vst3::IPlugView* NAudioPluginVST3Adapter::createView(vst3::FIDString name) {
       kEntry,
       [&]() -> vst3::IPlugView* {
         if (!name || std::strcmp(name, "editor") != 0) return nullptr;
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         const NMainEntryScope entry(mThreadContract, kEntry);
         const NGuiOwnerScope owner(GetPlugin());
         // A view made before would keep a link that outlives this adapter.

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -22,8 +23,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/vst2/VstRecords.h"
+#include "tests/SanitizerBuild.h"
 #include "tests/WaitUntil.h"
 #include "tests/formats/product/TestHome.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
@@ -48,8 +51,14 @@ using EntryFunction = bool (*)(void*);
 using ExitFunction = bool (*)();
 using FactoryFunction = IPluginFactory* (*)();
 
-// A release returns within this, on a loaded machine too.
+// A dialog open adds at most this to a release, on a loaded machine too: the
+// time its thread takes to leave the dialog, which a sanitizer's build runs
+// several times slower.
+#if defined(TESTS_UNDER_ASAN) || defined(TESTS_UNDER_TSAN)
+constexpr auto kReleaseBound = std::chrono::seconds(3);
+#else
 constexpr auto kReleaseBound = std::chrono::seconds(1);
+#endif
 
 intptr_t HostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
   switch (opcode) {
@@ -334,6 +343,28 @@ bool Painted(HostWindow& window, int width, int height) {
                    std::chrono::seconds(60));
 }
 
+// How long ending an instance like the one under test takes with its editor
+// open and no dialog: the bound is on top of it, whatever a sanitizer's build
+// or a loaded machine make of the release itself. Zero when it did not open.
+template <class Instance, class... Made>
+Clock::duration PlainRelease(GuiThread& gui, Made&&... made) {
+  Instance plain(gui, std::forward<Made>(made)...);
+  if (!plain.opened || !Painted(*plain.window, plain.width, plain.height))
+    return Clock::duration::zero();
+  return plain.Release();
+}
+
+// Whether a release with a dialog open took at most the bound more than
+// the plain one; told on standard error when not.
+bool WithinBound(Clock::duration took, Clock::duration plain) {
+  if (took < plain + kReleaseBound) return true;
+  using std::chrono::milliseconds;
+  fprintf(stderr, "the release took %lld ms, a plain one %lld ms\n",
+          static_cast<long long>(std::chrono::duration_cast<milliseconds>(took).count()),
+          static_cast<long long>(std::chrono::duration_cast<milliseconds>(plain).count()));
+  return false;
+}
+
 // The loop of the GUI thread goes on turning.
 bool Turns(GuiThread& gui) {
   const int64_t from = gui.turns.load();
@@ -407,6 +438,7 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogAtOnce) {
           const x11host::ErrorRecorder recorded;
           std::mutex hostLock;
           GuiThread gui(hostLock);
+          const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
           Vst2Instance instance(gui, library, Server());
           CHILD_CHECK(instance.opened, 10);
           CHILD_CHECK(Painted(*instance.window, instance.width, instance.height), 11);
@@ -417,7 +449,7 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogAtOnce) {
             const std::lock_guard hold(hostLock);
             took = instance.Release();
           }
-          CHILD_CHECK(took < kReleaseBound, 13);
+          CHILD_CHECK(WithinBound(took, plain), 13);
           CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*instance.window); }), 14);
           CHILD_CHECK(Turns(gui), 15);
         });
@@ -436,6 +468,7 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseLeavesAnotherInstancesDialogOpen) {
           const x11host::ErrorRecorder recorded;
           std::mutex hostLock;
           GuiThread gui(hostLock);
+          const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
           Vst2Instance released(gui, library, Server());
           CHILD_CHECK(released.opened, 10);
           CHILD_CHECK(Painted(*released.window, released.width, released.height), 11);
@@ -447,7 +480,7 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseLeavesAnotherInstancesDialogOpen) {
           User user(Server());
           x11host::OtherHostWindows() = {released.window->Id()};
           CHILD_CHECK(user.OpenNewDialog(*other.window, other.width), 14);
-          CHILD_CHECK(released.Release() < kReleaseBound, 15);
+          CHILD_CHECK(WithinBound(released.Release(), plain), 15);
           CHILD_CHECK(user.DialogShown(*other.window), 16);
           CHILD_CHECK(user.AnswerDialog(*other.window, "dawn"), 18);
           CHILD_CHECK(WaitUntil([&] { return x11host::HasFileNamed(Home(), "dawn"); }), 19);
@@ -469,6 +502,7 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogOpenedInAnotherInstance
           const x11host::ErrorRecorder recorded;
           std::mutex hostLock;
           GuiThread gui(hostLock);
+          const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
           Vst2Instance idler(gui, library, Server());
           CHILD_CHECK(idler.opened, 10);
           CHILD_CHECK(Painted(*idler.window, idler.width, idler.height), 11);
@@ -480,7 +514,7 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogOpenedInAnotherInstance
           User user(Server());
           x11host::OtherHostWindows() = {idler.window->Id()};
           CHILD_CHECK(user.OpenNewDialog(*released.window, released.width), 14);
-          CHILD_CHECK(released.Release() < kReleaseBound, 15);
+          CHILD_CHECK(WithinBound(released.Release(), plain), 15);
           CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*released.window); }), 16);
           CHILD_CHECK(Turns(gui), 17);
           x11host::OtherHostWindows().clear();
@@ -500,6 +534,7 @@ TEST_F(ReleaseBesideADialog, AVst3ReleaseEndsItsOwnDialogAtOnce) {
           const x11host::ErrorRecorder recorded;
           std::mutex hostLock;
           GuiThread gui(hostLock);
+          const auto plain = PlainRelease<Vst3Instance>(gui, factory, host, Server());
           Vst3Instance instance(gui, factory, host, Server());
           CHILD_CHECK(instance.opened, 10);
           CHILD_CHECK(Painted(*instance.window, instance.width, instance.height), 11);
@@ -510,7 +545,7 @@ TEST_F(ReleaseBesideADialog, AVst3ReleaseEndsItsOwnDialogAtOnce) {
             const std::lock_guard hold(hostLock);
             took = instance.Release();
           }
-          CHILD_CHECK(took < kReleaseBound, 13);
+          CHILD_CHECK(WithinBound(took, plain), 13);
           CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*instance.window); }), 14);
           CHILD_CHECK(Turns(gui), 15);
         });
