@@ -80,7 +80,9 @@ vst3::FUnknown* NVST3DispatchCreateInstance(void* context, const char* name, con
         // The thread that makes an instance is the host's UI thread for it:
         // what the instance posts there, from its making on, runs on that
         // thread's own ticks, never on another host thread's. The thread
-        // gets its GUI timer once the module is there.
+        // gets its GUI timer once the module is there, and keeps both from
+        // now on, until the instance has gone.
+        const NGuiThreadUser making;
         NEventQueue::UseThreadQueue();
         NFormatModuleReference module;
         std::unique_ptr<NAudioPlugin> plugin = CreateFormatPlugin(name, text, module);
