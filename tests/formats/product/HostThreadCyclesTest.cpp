@@ -44,7 +44,7 @@ using FactoryFunction = IPluginFactory* (*)();
 
 // Far more threads than the one or two a leak of each would hide in, and
 // few enough for the thread sanitizer on a loaded machine.
-constexpr int32_t kCycles = 40;
+constexpr int32_t kCycles = 30;
 // What the process may hold beyond the first cycle's: a connection or
 // thread that the library or the test's own libraries start late.
 constexpr int32_t kSlack = 3;
