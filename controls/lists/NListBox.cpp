@@ -168,7 +168,12 @@ void NListBox::Actualise() {
 }
 
 void NListBox::ClampCurrentIndex(int32_t count) {
-  if (CurrentIndex < 0) CurrentIndex = 0;
+  // No current item stays none: a row shown selected is one a click or a key
+  // made current, never one the refresh picked.
+  if (CurrentIndex < 0) {
+    CurrentIndex = -1;
+    return;
+  }
   if (Flags & kSkipDisabled)
     while (CurrentIndex < count && !Model->GetItem(CurrentIndex).IsEnabled()) ++CurrentIndex;
   CurrentIndex = std::max(std::min(CurrentIndex, count - 1), 0);

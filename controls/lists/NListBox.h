@@ -116,6 +116,7 @@ public:
   // -- Fields, in declaration order -------------------------------------------
 
   NListModel* Model = nullptr;
+  // Negative: no item is current, and in single-select mode none is selected.
   int32_t CurrentIndex = 0;
   // Where a Shift range starts: the last index SelectItem made current.
   int32_t AnchorIndex = 0;

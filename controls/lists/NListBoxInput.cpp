@@ -252,7 +252,7 @@ int32_t NListBox::OnWheel(NInputEvent& event) {
 // -- Reordering drags -------------------------------------------------------------
 
 void NListBox::DragStep(int32_t index) {
-  if (index < 0 || index >= GetCount() || index == CurrentIndex) return;
+  if (index < 0 || index >= GetCount() || index == CurrentIndex || CurrentIndex < 0) return;
   if (DragOrigin < 0) DragOrigin = CurrentIndex;
   if (IsMultiSelect())
     MoveSelected(index - CurrentIndex);

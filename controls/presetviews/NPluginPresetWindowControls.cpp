@@ -38,6 +38,8 @@ public:
       items->Add(new NListTextItem(NCaptionHandle(list.items[i], NCaptionHandle::kCentred)));
     mFilling = true;
     SetModel(items, true);
+    // New items: none is current until the window's selection names one.
+    CurrentIndex = AnchorIndex = -1;
     Actualise();
     if (list.selected >= 0) SelectItem(list.selected, false);
     mFilling = false;

@@ -1,9 +1,10 @@
 #include "formats/aax/NAAXGUI.h"
 
-#include "core/threads/NEntryGuard.h"
 #include "core/module/NModule.h"
+#include "core/threads/NEntryGuard.h"
 #include "core/threads/NThreadContract.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
+#include "platform/ui/NGuiOwners.h"
 #include "plugin/object/NAudioPlugin.h"
 
 NAAXGUI::~NAAXGUI() {
@@ -12,6 +13,7 @@ NAAXGUI::~NAAXGUI() {
       [&] {
         if (!mAdapter) return;
         const NMainEntryScope entry(mAdapter->mThreadContract, "NAAXGUI::~NAAXGUI");
+        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         mAdapter->SetGUI(nullptr);
         if (NAudioPlugin* plugin = mAdapter->GetPlugin()) plugin->DestroyPluginWindow();
       },
@@ -27,6 +29,7 @@ void NAAXGUI::CreateViewContents() {
         auto* adapter = dynamic_cast<NAudioPluginAAXAdapter*>(GetEffectParameters());
         if (!adapter) return;
         const NMainEntryScope entry(adapter->mThreadContract, kEntry);
+        const NGuiOwnerScope owner(adapter->GetPlugin());
         mAdapter = adapter;
         adapter->SetGUI(this);
         if (NAudioPlugin* plugin = adapter->GetPlugin()) plugin->CreateEditor();
@@ -46,6 +49,7 @@ void NAAXGUI::CreateViewContainer() {
             (type != aax::ViewContainer::kTypeHWND && type != aax::ViewContainer::kTypeX11))
           return;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         NAudioPlugin* plugin = mAdapter->GetPlugin();
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         if (!window) return;
@@ -65,6 +69,7 @@ void NAAXGUI::DeleteViewContainer() {
       [&] {
         if (!mAdapter) return;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         NAudioPlugin* plugin = mAdapter->GetPlugin();
         if (plugin && plugin->GetEditorWindow()) plugin->SetEditorOpen(false);
       },
@@ -81,6 +86,7 @@ aax::Result NAAXGUI::GetViewSize(aax::ViewSize* size) const {
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         if (!window) return aax::kErrorNullObject;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         const NPluginSize editor = window->GetSize();
         *size = {static_cast<float>(editor.height), static_cast<float>(editor.width)};
         return aax::kSuccess;

@@ -19,7 +19,9 @@ NAudioPluginAAXAdapter::NAudioPluginAAXAdapter() {
 }
 
 NAudioPluginAAXAdapter::~NAudioPluginAAXAdapter() {
-  // No tick may reach the overrides below once their members go.
+  // No other thread's editor code, and no tick, may reach the overrides
+  // below once their members go.
+  EndEditorElsewhere();
   Stop();
   if (NAAXGUI* gui = mGUI.load()) gui->DetachAdapter();
 }

@@ -87,7 +87,9 @@ NAudioPluginVSTAdapter::NAudioPluginVSTAdapter(audioMasterCallback host,
 }
 
 NAudioPluginVSTAdapter::~NAudioPluginVSTAdapter() {
-  // No tick may reach the members below once they go.
+  // No other thread's editor code, and no tick, may reach the members
+  // below once they go.
+  EndEditorElsewhere();
   Stop();
 }
 

@@ -7,6 +7,7 @@
 #include "core/threads/NThreadContract.h"
 #include "formats/NVSTKeyTranslation.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
+#include "platform/ui/NGuiOwners.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
 #include "plugin/children/NNativeWindow.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -41,6 +42,7 @@ bool NAudioPluginVSTAdapter::NEditor::getRect(ERect** rect) {
       kEntry,
       [&] {
         const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter.GetPlugin());
         NAudioPlugin* plugin = mAdapter.GetPlugin();
         if (!plugin || !plugin->CreateEditor()) return false;
         static ERect shared{};
@@ -60,6 +62,7 @@ bool NAudioPluginVSTAdapter::NEditor::open(void* parent) {
       kEntry,
       [&] {
         const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter.GetPlugin());
         mSystemWindow = parent;
         return mAdapter.OpenHostEditor(parent);
       },
@@ -72,6 +75,7 @@ void NAudioPluginVSTAdapter::NEditor::close() {
       kEntry,
       [&] {
         const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter.GetPlugin());
         NAudioPlugin* plugin = mAdapter.GetPlugin();
         if (plugin && plugin->GetEditorWindow()) plugin->SetEditorOpen(false);
       },
@@ -84,6 +88,7 @@ void NAudioPluginVSTAdapter::NEditor::idle() {
       kEntry,
       [&] {
         const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter.GetPlugin());
         NAudioPlugin* plugin = mAdapter.GetPlugin();
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         if (!window || !plugin->IsEditorShown()) {
@@ -111,6 +116,7 @@ bool NAudioPluginVSTAdapter::NEditor::OnKey(const VstKeyCode& key, bool down,
       entryName,
       [&] {
         const NMainEntryScope entry(mAdapter.mThreadContract, entryName);
+        const NGuiOwnerScope owner(mAdapter.GetPlugin());
         NAudioPlugin* plugin = mAdapter.GetPlugin();
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         return window && ProcessVSTKeyDown(key.character, key.virt, *window, down);
@@ -124,6 +130,7 @@ int32_t NAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) 
       kEntry,
       [&] {
         const NMainEntryScope entry(mThreadContract, kEntry);
+        const NGuiOwnerScope owner(GetPlugin());
         NAudioPlugin* plugin = GetPlugin();
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         if (!window || !plugin->IsEditorShown()) return 0;

@@ -15,7 +15,9 @@ NAudioPluginVST3Adapter::NAudioPluginVST3Adapter() {
 }
 
 NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter() {
-  // No tick may reach the overrides below once their members go.
+  // No other thread's editor code, and no tick, may reach the overrides
+  // below once their members go.
+  EndEditorElsewhere();
   Stop();
   StopTimers();
   if (mEditorView) mEditorView->DetachAdapter();

@@ -14,6 +14,7 @@
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NAudioPluginVST3RunLoopTimer.h"
 #include "formats/vst3/NPluginContextMenuTarget.h"
+#include "platform/ui/NGuiOwners.h"
 #include "platform/ui/NWindowBackend.h"
 #include "plugin/object/NAudioPlugin.h"
 
@@ -159,6 +160,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::attached(void* parent, vst3::FID
       [&] {
         if (!mAdapter) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         if (!mAdapter->OpenHostEditor(parent)) return vst3::kResultFalse;
         mAttached = true;
         JoinRunLoop();
@@ -180,6 +182,7 @@ void NAudioPluginVST3Adapter::NEditor::CloseEditor(const char* entryName) {
         LeaveRunLoop();
         if (!mAdapter) return;
         const NMainEntryScope entry(mAdapter->mThreadContract, entryName);
+        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         if (Window()) mAdapter->GetPlugin()->SetEditorOpen(false);
       },
       [](NException&) {});
@@ -233,6 +236,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::WithWindow(const char* entryName
         NPluginEditorWindow* window = Window();
         if (!window) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, entryName);
+        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         return body(*window);
       },
       [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
@@ -253,6 +257,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::getSize(vst3::ViewRect* size) {
       [&] {
         if (!mAdapter) return vst3::kResultOk;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         NAudioPlugin* plugin = mAdapter->GetPlugin();
         if (!plugin || !plugin->CreateEditor()) return vst3::kResultOk;
         const NPluginSize editor = plugin->GetEditorWindow()->GetSize();
@@ -271,6 +276,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::onSize(vst3::ViewRect* newSize) 
         NPluginEditorWindow* window = Window();
         if (!window || !mAdapter->GetPlugin()->IsEditorShown()) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         const NPluginSize size{Extent(newSize->left, newSize->right),
                                Extent(newSize->top, newSize->bottom)};
         if (!window->IsResizable()) {
@@ -318,6 +324,7 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::canResize() {
       [&] {
         if (!mAdapter) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
+        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         NAudioPlugin* plugin = mAdapter->GetPlugin();
         if (!plugin || !plugin->CreateEditor()) return vst3::kResultFalse;
         return plugin->GetEditorWindow()->IsResizable() ? vst3::kResultTrue : vst3::kResultFalse;
@@ -364,6 +371,7 @@ vst3::IPlugView* NAudioPluginVST3Adapter::createView(vst3::FIDString name) {
       [&]() -> vst3::IPlugView* {
         if (!name || std::strcmp(name, "editor") != 0) return nullptr;
         const NMainEntryScope entry(mThreadContract, kEntry);
+        const NGuiOwnerScope owner(GetPlugin());
         // A view made before would keep a link that outlives this adapter.
         if (mEditorView) mEditorView->DetachAdapter();
         mEditorView = new NEditor(*this);
@@ -379,6 +387,7 @@ int32_t NAudioPluginVST3Adapter::ChangeEditorSize(int32_t width, int32_t height)
       [&] {
         if (mResizing) return 1;
         const NMainEntryScope entry(mThreadContract, kEntry);
+        const NGuiOwnerScope owner(GetPlugin());
         NAudioPlugin* plugin = GetPlugin();
         if (!plugin || !plugin->GetEditorWindow()) return 0;
         const ResizeGuardHold hold(GetResizeGuard());
@@ -400,6 +409,7 @@ void NAudioPluginVST3Adapter::TouchAutomation(int32_t index, NParameterGestureDa
       kEntry,
       [&] {
         const NMainEntryScope entry(mThreadContract, kEntry);
+        const NGuiOwnerScope owner(GetPlugin());
         if (ShowsContextMenu(index, gesture)) ShowContextMenu(index, gesture);
       },
       [](NException&) {});

@@ -7,6 +7,7 @@
 #include "core/containers/NException.h"
 #include "gui/controls/NControl.h"
 #include "gui/controls/NPaintHelper.h"
+#include "platform/ui/NGuiOwners.h"
 #include "windows/NWindowSystem.h"
 #include "windows/NWindows.h"
 #include "windows/NWindowsModule.h"
@@ -305,6 +306,9 @@ int32_t NControl::ShowModal() {
   };
   {
     const LoopEnd end{*this};
+    // The owner of the code beneath may go on another thread: it ends the
+    // loop as the user's cancel would.
+    const NGuiModalLoop loop([this, system] { system->PostRequest(this, kResultCancel); });
     system->RunMessageLoop(this);
   }
   ShowWithOwner = Modal = false;

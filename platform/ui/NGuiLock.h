@@ -10,16 +10,14 @@
 // A thread may take it again while it holds it. A modal loop lets go of
 // every hold of its thread while it waits for the next message
 // (NGuiLockReleased), so that a dialog open on one thread holds no other
-// thread's editors still. Windows served by a thread inside a modal loop
-// are torn down elsewhere only once that loop has ended
-// (WaitOutModalWaitsOf).
+// thread's editors still. Windows whose owner another thread's code runs
+// are torn down elsewhere only once it has left that code
+// (NGuiEndOwnerElsewhere, NGuiOwners.h).
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <condition_variable>
 #include <thread>
-#include <vector>
 
 class NGuiMutex {
 public:
@@ -37,35 +35,19 @@ public:
   // Takes the lock back with the holds ReleaseAll answered.
   void Retake(int32_t holds);
 
-  // The calling thread's modal loop begins or ends a wait for its next
-  // message (NGuiLockReleased).
-  void BeginModalWait();
-  void EndModalWait();
-  // With the lock held: returns, still holding it, once thread is in no
-  // modal wait, letting go of the holds meanwhile. The windows thread
-  // serves may then go: no modal loop of it can be waiting on them, since
-  // it waits only inside a modal wait and the lock is held here. The
-  // calling thread itself returns at once.
-  void WaitOutModalWaitsOf(std::thread::id thread);
-
 private:
-  bool InModalWait(std::thread::id thread) const; // under mModalMutex
   bool HeldHere() const { return mOwner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
   std::mutex mMutex;
   std::atomic<std::thread::id> mOwner{};
   int32_t mHolds = 0; // the owner's, touched only by it
-  // The threads in a modal wait, one entry per wait begun.
-  std::mutex mModalMutex;
-  std::condition_variable mModalWaitEnded;
-  std::vector<std::thread::id> mModalWaits;
 };
 
 NGuiMutex& NGuiLock();
 
-// While it lives the calling thread holds no part of the GUI lock and is in
-// a modal wait; it takes back what it held when it goes. For the wait of a
-// modal loop for its next message.
+// While it lives the calling thread holds no part of the GUI lock; it takes
+// back what it held when it goes. For the wait of a modal loop for its next
+// message.
 class NGuiLockReleased {
 public:
   NGuiLockReleased();

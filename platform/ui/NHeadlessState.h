@@ -58,6 +58,9 @@ struct Window {
   // its number (GetCurrentThreadId).
   std::thread::id thread;
   DWORD threadNumber = 0;
+  // Whose code made the window (NGuiOwners.h), or its parent's; its
+  // messages run as that owner's code.
+  const void* owner = nullptr;
 };
 
 // A posted message and the thread whose loops take it.

@@ -6,6 +6,7 @@
 
 #include "platform/os/NMillisecondClock.h"
 #include "platform/ui/NGuiLock.h"
+#include "platform/ui/NGuiOwners.h"
 #include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NHeadlessState.h"
 #include "platform/ui/NTimerService.h"
@@ -209,8 +210,11 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
     const bool isStatic = className && std::u16string(className) == u"STATIC";
     if (found == state.classes.end() && !isStatic)
       return Fail<HWND>(ERROR_INVALID_PARAMETER, nullptr);
-    if (parent && !Find(parent)) return Fail<HWND>(ERROR_INVALID_HANDLE, nullptr);
+    const Window* parentWindow = parent ? Find(parent) : nullptr;
+    if (parent && !parentWindow) return Fail<HWND>(ERROR_INVALID_HANDLE, nullptr);
     auto window = std::make_unique<Window>();
+    window->owner = NGuiInnermostOwner();
+    if (!window->owner && parentWindow) window->owner = parentWindow->owner;
     window->className = className;
     window->title = title ? title : u"";
     window->style = style;
@@ -553,12 +557,15 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC procedure = nullptr;
+  const void* owner = nullptr;
   {
     const Lock lock(Get().mutex);
     const Window* window = Find(handle);
     if (!window) return Fail<LRESULT>(ERROR_INVALID_HANDLE, 0);
     procedure = window->procedure;
+    owner = window->owner;
   }
+  const NGuiOwnerScope running(owner);
   return procedure ? procedure(handle, message, wParam, lParam) : 0;
 }
 

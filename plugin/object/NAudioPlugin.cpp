@@ -8,6 +8,7 @@
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
 #include "platform/ui/NGuiLock.h"
+#include "platform/ui/NGuiOwners.h"
 #include "plugin/registry/NAudioPluginInterface.h"
 
 namespace {
@@ -18,6 +19,9 @@ const char* const kOversamplingTexts[NAudioPlugin::kOversamplingChoices] = {
 const char* const* const kOversamplingTable = kOversamplingTexts;
 
 constexpr uint8_t kFlagByteBit7 = 0x80;
+// How long a release waits for another thread to leave the instance's code
+// once its dialogs there are cancelled.
+constexpr std::chrono::milliseconds kOwnerLeavesWithin{750};
 
 void DeclareOversampling(NParameterList& parameter, const char* name) {
   parameter.GetValue().SetItems(&kOversamplingTable, NAudioPlugin::kOversamplingChoices);
@@ -198,9 +202,20 @@ void NAudioPlugin::ResetArpeggiator() {
 
 void NAudioPlugin::Uninitialize() {
   ResetArpeggiator();
-  NAudioPluginBase::Uninitialize();
+  // The editor's controls read the parameters until they go.
   DestroyPluginWindow();
+  NAudioPluginBase::Uninitialize();
   if (mParent) mParent->RemoveChild(this);
+}
+
+void NAudioPlugin::EndEditorElsewhere() noexcept {
+  NGuardedCall(
+      "NAudioPlugin::EndEditorElsewhere",
+      [&] {
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
+        NGuiEndOwnerElsewhere(this, kOwnerLeavesWithin);
+      },
+      [](NException&) {});
 }
 
 void NAudioPlugin::DestroyPluginWindow() noexcept {
@@ -208,10 +223,8 @@ void NAudioPlugin::DestroyPluginWindow() noexcept {
       "NAudioPlugin::DestroyPluginWindow",
       [&] {
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
-        // Released on another thread than the one serving the editor: a
-        // dialog of that thread's may be waiting in its modal loop on the
-        // windows that go now.
-        NGuiLock().WaitOutModalWaitsOf(mEditorThread);
+        // The windows go once no other thread runs this instance's code.
+        NGuiEndOwnerElsewhere(this, kOwnerLeavesWithin);
         NScopedLock lock(GetGUILock(), true, true);
         DestroyEditorContents();
         mEditorWindow.reset();

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "core/containers/NStringArray.h"
@@ -232,8 +231,15 @@ public:
   void CreateModulators(int32_t count);
   void CreateMIDIControllers(int32_t count);
   void CreateNoteControllers(int32_t count);
-  // Deletes the editor window under the GUI lock; lets no exception out.
+  // Deletes the editor window under the GUI lock, once no other thread
+  // runs the editor's code (EndEditorElsewhere); lets no exception out.
   void DestroyPluginWindow() noexcept;
+  // Released on another thread than the one serving the editor: a dialog
+  // open there inside this instance's code ends as cancelled, and this
+  // returns once that thread has left the instance's code, or after a
+  // bound: a thread held longer is held in a call of its own elsewhere (the
+  // host's), which waiting would not end. Any thread but the audio thread.
+  void EndEditorElsewhere() noexcept;
 
   Configuration& Config() { return mConfig; }
   const Configuration& Config() const { return mConfig; }
@@ -416,9 +422,6 @@ private:
   std::unique_ptr<NPluginParamLock> mParamLock;
   std::unique_ptr<NPluginArpeggiator> mArpeggiator;
   std::unique_ptr<NPluginEditorWindow> mEditorWindow;
-  // The thread that gave the editor its native window, which serves its
-  // windows; under the GUI lock.
-  std::thread::id mEditorThread;
   const NPluginSharedBlock* mSharedBlock = nullptr;
 
   void ChooseOversamplingOnce();

@@ -63,8 +63,6 @@ void NAudioPlugin::ShowEditor(bool show) {
   const std::lock_guard<NGuiMutex> gui(NGuiLock());
   NPluginEditorWindow* window = mEditorWindow.get();
   if (!window || window->HasNativeWindow()) return;
-  // This thread serves the editor's windows from now on.
-  mEditorThread = std::this_thread::get_id();
   window->CreateNativeWindow(show, !show);
 }
 

@@ -30,9 +30,14 @@ NAudioPluginInterface::NAudioPluginInterface() = default;
 
 NAudioPluginInterface::~NAudioPluginInterface() {
   const NMainEntryScope entry(mThreadContract, kDestructorEntry);
+  EndEditorElsewhere();
   // No tick may run while the plug-in goes.
   Stop();
   ReleasePlugin();
+}
+
+void NAudioPluginInterface::EndEditorElsewhere() noexcept {
+  if (NAudioPlugin* plugin = mPlugin.load()) plugin->EndEditorElsewhere();
 }
 
 // The adapter part is gone by now, so the plug-in no longer reaches the host.

@@ -68,6 +68,11 @@ public:
   // uninitialises and deletes the plug-in and releases its module, each step
   // under its own guard. Host thread.
   ~NAudioPluginInterface() override;
+  // The first step of a release, before an adapter's members go: a dialog
+  // of the plug-in's editor open on another thread ends as cancelled, and
+  // this returns once no other thread runs the editor's code (within a
+  // bound, NAudioPlugin::EndEditorElsewhere). Host thread.
+  void EndEditorElsewhere() noexcept;
 
   // Gesture kind 0 opens or refreshes the parameter's gesture, kind 3 closes
   // it; other kinds do nothing. An override may mark the event consumed

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/controls/ListBoxFixture.h"
+#include "drawer/RecordingDrawer.h"
 #include "io/xml/NXmlElement.h"
 #include "windows/NWindows.h"
 
@@ -24,6 +25,47 @@ TEST_F(NListBoxInputTest, SingleSelectClicksPostOnlyWhenTheCurrentItemChanges) {
   EXPECT_EQ(list.AnchorIndex, 3);
   EXPECT_EQ(events.Take(), std::vector<std::string>{"selection"});
   EXPECT_EQ(Selected(list), std::vector<int32_t>{}) << "single select leaves the items' flags";
+}
+
+// A text item that paints nothing and notes whether its row was drawn
+// selected.
+struct SelectionNotingItem : NListTextItem {
+  SelectionNotingItem(const NString& text, std::vector<int32_t>& drawn)
+      : NListTextItem(NCaptionHandle(text, NCaptionHandle::kCentred)), drawnSelected(drawn) {}
+  bool CustomPaint(NListBox&, NDrawer&, const NRect&, uint8_t state, int32_t index) override {
+    if (state & kStateSelected) drawnSelected.push_back(index);
+    return true;
+  }
+  std::vector<int32_t>& drawnSelected;
+};
+
+// A list told that no item is current (as an owner whose selection is not
+// listed tells it) keeps none through its refresh: no row shows selected,
+// and a click on the first row, the one a refresh used to pick, selects it.
+TEST_F(NListBoxInputTest, WithoutACurrentItemNoRowShowsSelectedAndAClickOnAnySelectsIt) {
+  NListBox& list = MakeList(0);
+  std::vector<int32_t> drawn;
+  auto* model = new NItemArrayModel(true);
+  for (int32_t i = 0; i < 3; ++i)
+    model->Add(new SelectionNotingItem(ItemText(i), drawn));
+  list.SetModel(model, true);
+  list.CurrentIndex = -1;
+  list.Actualise();
+  const auto drawnSelected = [&] {
+    drawn.clear();
+    RecordingDrawer drawer;
+    drawer.SetClipRect(list.ClientRect);
+    list.Paint(drawer);
+    return drawn;
+  };
+  EXPECT_EQ(list.CurrentIndex, -1);
+  EXPECT_EQ(drawnSelected(), std::vector<int32_t>{}) << "a row shows selected with none current";
+  Click(list, 0);
+  EXPECT_EQ(list.CurrentIndex, 0);
+  EXPECT_EQ(events.Take(), std::vector<std::string>{"selection"}) << "the owner hears of it";
+  EXPECT_EQ(drawnSelected(), std::vector<int32_t>{0});
+  Click(list, 2);
+  EXPECT_EQ(drawnSelected(), std::vector<int32_t>{2}) << "only the current row shows selected";
 }
 
 TEST_F(NListBoxInputTest, ShiftClicksSelectFromTheAnchorWhichStays) {

@@ -366,13 +366,14 @@ TEST_F(NPluginPresetWindowControlsTest, ListsFollowTheWindowAndButtonsPressIt) {
     if (!presets) presets = dynamic_cast<NListBox*>(FindNamed(*child, "Presets"));
   ASSERT_NE(presets, nullptr);
   EXPECT_EQ(Rows(*folders), "*Root;Bass;");
-  EXPECT_EQ(Rows(*presets), "*a;b;");
+  // The current preset is not listed: no row is current.
+  EXPECT_EQ(Rows(*presets), "a;b;");
 
   // A folder chosen in the list refills the presets.
   folders->SelectItem(1, true);
   NEventQueue::ProcessQueue().ExecutePending();
   EXPECT_EQ(Printable(window.GetSelectedFolder()), "Bass");
-  EXPECT_EQ(Rows(*presets), "*low;");
+  EXPECT_EQ(Rows(*presets), "low;");
 
   // A double click loads; the Load button loads the selected preset.
   folders->SelectItem(0, true);
@@ -477,7 +478,7 @@ TEST_F(NPluginPresetWindowControlsTest, WithoutFoldersOnlyTheUncaptionedPresetsL
     if (!presets) presets = dynamic_cast<NListBox*>(FindNamed(*child, "Presets"));
   ASSERT_NE(presets, nullptr);
   EXPECT_TRUE(presets->Caption.IsEmpty());
-  EXPECT_EQ(Rows(*presets), "*a;b;");
+  EXPECT_EQ(Rows(*presets), "a;b;");
   EXPECT_EQ(shown.ClientControl, presets->Parent) << "the presets fill the window";
 }
 

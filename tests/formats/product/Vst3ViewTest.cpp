@@ -755,6 +755,86 @@ TEST_F(Vst3View, ADoubleClickOnAListedPresetLoadsItAndOtherPressesDoNot) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
+// The user's click on the first row of the Presets window's list, then on
+// "Load", on a connection of their own.
+void ClickFirstRowThenLoad(Display* user, const ShownWindow& presets) {
+  const XRectangle row = x11host::FirstPresetRow(presets);
+  const auto [loadX, loadY] = x11host::LoadPresetPoint(presets);
+  for (const auto& [x, y] : {std::make_pair(row.x + row.width / 2, row.y + row.height / 2),
+                             std::make_pair(loadX, loadY)}) {
+    XTestFakeMotionEvent(user, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(user, 1, True, CurrentTime);
+    XTestFakeButtonEvent(user, 1, False, CurrentTime);
+  }
+  XSync(user, False);
+}
+
+// The Presets window opened while the instance's current preset is not
+// listed (its file was renamed): a click on the first row, which a list
+// used to show selected at opening with nothing selected, then "Load",
+// loads that row's preset.
+TEST_F(Vst3View, AClickOnAListedPresetThatIsNotCurrentThenLoadLoadsIt) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1150, 900);
+  ASSERT_TRUE(window.IsOpen());
+  window.Move(100, 60);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  RecordingHandler handler;
+  controller->setComponentHandler(&handler);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(mServer.Name()),
+                                                               &XCloseDisplay);
+  Display* user = connection.get();
+  const int32_t width = SizeOf(*view).right;
+  ShownWindow presets = OpenPresetsWithDusk(mServer.Name(), window, width, user, loop);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(loop.RunUntil([&] { return HasFocus(user, presets.id); }));
+  const KeyCode escape = XKeysymToKeycode(user, XK_Escape);
+  XTestFakeKeyEvent(user, escape, True, CurrentTime);
+  XTestFakeKeyEvent(user, escape, False, CurrentTime);
+  XSync(user, False);
+  ASSERT_TRUE(loop.RunUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }))
+      << "Escape left the Presets window open";
+
+  // "dusk" stays the current preset but is listed no more: its file is
+  // "amber" now. The host moves a parameter away from the preset's value.
+  const std::filesystem::path dusk = x11host::FileNamed(Home(), "dusk");
+  ASSERT_FALSE(dusk.empty()) << "no preset file under " << Home();
+  std::filesystem::rename(dusk, dusk.parent_path() / "amber.preset");
+  constexpr ParamID kMoved = 0;
+  const ParamValue saved = controller->getParamNormalized(kMoved);
+  const ParamValue moved = saved > 0.5 ? 0.2 : 0.8;
+  ASSERT_EQ(controller->setParamNormalized(kMoved, moved), kResultOk);
+
+  // The editor swallows the clicks that come just after a window of its
+  // own hid.
+  std::this_thread::sleep_for(x11host::DialogDecliner::kAfterHiding);
+  const auto [displayX, displayY] = x11host::PresetDisplayCentre(width);
+  window.MovePointer(displayX, displayY);
+  window.Click(1);
+  const auto loadPoint = [&] { return x11host::LoadPresetPoint(presets); };
+  ASSERT_TRUE(loop.RunUntil([&] {
+    presets = FindShownTopLevel(user, window.Id());
+    return presets.id && x11host::ColoursIn(user, x11host::FirstPresetRow(presets)) > 2 &&
+           x11host::ColoursIn(
+               user, {short(loadPoint().first - 10), short(loadPoint().second - 10), 21, 21}) > 2;
+  })) << "the Presets window did not open again with its list and buttons";
+  ClickFirstRowThenLoad(user, presets);
+  EXPECT_TRUE(loop.RunUntil([&] { return EditsTo(handler, kMoved, saved) == 1; }))
+      << "a click on the row, then Load, did not load the preset";
+  EXPECT_NEAR(controller->getParamNormalized(kMoved), saved, 1e-6);
+
+  ASSERT_TRUE(loop.RunUntil([&] { return HasFocus(user, presets.id); }));
+  XTestFakeKeyEvent(user, escape, True, CurrentTime);
+  XTestFakeKeyEvent(user, escape, False, CurrentTime);
+  XSync(user, False);
+  EXPECT_TRUE(loop.RunUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }));
+  CloseView(view);
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
 // A double click on a knob that takes text opens its value's entry, and
 // Escape closes it with the value as it was; two presses 600 ms apart, or
 // 10 pixels apart, open nothing, as the drag after them shows.

@@ -83,8 +83,12 @@ inline std::pair<int, int> PresetDisplayCentre(int editorWidth) {
           int((kDisplayY + kDisplayHeight / 2) * zoom)};
 }
 
-// Points of the Presets window at its first size: the presets' "New"
-// button, in the row above "Close", and the first row of the preset list.
+// Points of the Presets window at its first size: the presets' "Load",
+// "New" and "Delete" buttons, in the row above "Close", and the first row
+// of the preset list.
+inline std::pair<int, int> LoadPresetPoint(const ShownWindow& presets) {
+  return {presets.x + presets.width * 141 / 372, presets.y + presets.height - 50};
+}
 inline std::pair<int, int> NewPresetPoint(const ShownWindow& presets) {
   return {presets.x + presets.width * 206 / 372, presets.y + presets.height - 50};
 }
@@ -303,12 +307,17 @@ inline void ExpectCentredOnScreen(Display* display, const ShownWindow& dialog, c
       << "the " << name << " dialog's top edge";
 }
 
-// Whether a file named name and an extension lies anywhere under folder.
-inline bool HasFileNamed(const std::filesystem::path& folder, const std::string& name) {
+// The first file named name and an extension anywhere under folder; empty
+// when there is none.
+inline std::filesystem::path FileNamed(const std::filesystem::path& folder,
+                                       const std::string& name) {
   std::error_code error;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
-    if (entry.is_regular_file() && entry.path().stem() == name) return true;
-  return false;
+    if (entry.is_regular_file() && entry.path().stem() == name) return entry.path();
+  return {};
+}
+inline bool HasFileNamed(const std::filesystem::path& folder, const std::string& name) {
+  return !FileNamed(folder, name).empty();
 }
 
 // The host's loop turned until done() holds; false when it still does not

@@ -1,8 +1,10 @@
 #include "platform/ui/NGuiLock.h"
+#include "platform/ui/NGuiOwners.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/WaitUntil.h"
@@ -45,45 +47,47 @@ TEST(NGuiLockTest, AWaitWithoutAHoldTouchesNothing) {
   EXPECT_TRUE(TakenElsewhere());
 }
 
-// Windows torn down on another thread than the one serving them wait for
-// that thread's modal loop to end, not only for its current wait: its
-// waits come and go, each taking the lock back in between.
-TEST(NGuiLockTest, ATeardownElsewhereWaitsForTheWholeModalLoop) {
+// Windows torn down on another thread than the one serving them end the
+// modal loop that runs inside their owner's code there, as cancelled, and
+// wait only until that thread has left the owner's code: well within the
+// bound, though the loop's waits come and go, each taking the lock back in
+// between, and no user answers.
+TEST(NGuiLockTest, ATeardownElsewhereEndsTheOwnersModalLoopWithinTheBound) {
   NGuiMutex& lock = NGuiLock();
+  const int owner = 0;
   std::atomic<int64_t> waits{0};
-  std::atomic<bool> end{false}, loopEnded{false}, entered{false}, returned{false};
+  std::atomic<bool> left{false};
+  bool cancelled = false; // under the GUI lock, as a loop's end code
   std::thread serving([&] {
-    lock.lock();
-    while (!end) {
-      const NGuiLockReleased released;
-      ++waits;
-      std::this_thread::yield();
+    const std::lock_guard<NGuiMutex> gui(lock);
+    {
+      const NGuiOwnerScope running(&owner);
+      const NGuiModalLoop loop([&] { cancelled = true; });
+      while (!cancelled) {
+        const NGuiLockReleased released;
+        ++waits;
+        std::this_thread::yield();
+      }
     }
-    loopEnded = true;
-    lock.unlock();
+    left = true;
   });
   ASSERT_TRUE(WaitUntil([&] { return waits.load() > 0; }));
-  bool sawTheLoopEnded = false;
-  std::thread tearing([&, id = serving.get_id()] {
-    lock.lock();
-    entered = true;
-    lock.WaitOutModalWaitsOf(id);
-    sawTheLoopEnded = loopEnded.load();
-    lock.unlock();
-    returned = true;
-  });
-  ASSERT_TRUE(WaitUntil([&] { return entered.load(); }));
-  const int64_t from = waits.load();
-  EXPECT_TRUE(WaitUntil([&] { return waits.load() > from + 2000; }));
-  EXPECT_FALSE(returned.load());
-  end = true;
+  const auto start = std::chrono::steady_clock::now();
+  bool ended = false, sawItLeft = false;
+  {
+    const std::lock_guard<NGuiMutex> gui(lock);
+    ended = NGuiEndOwnerElsewhere(&owner, std::chrono::seconds(30));
+    sawItLeft = left.load();
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
   serving.join();
-  tearing.join();
-  EXPECT_TRUE(sawTheLoopEnded);
-  // A thread's own loop never waits for itself.
-  lock.lock();
-  lock.WaitOutModalWaitsOf(std::this_thread::get_id());
-  lock.unlock();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(sawItLeft);
+  EXPECT_LT(took, std::chrono::seconds(1));
+  // A thread's own code is never waited for.
+  const NGuiOwnerScope running(&owner);
+  const std::lock_guard<NGuiMutex> gui(lock);
+  EXPECT_TRUE(NGuiEndOwnerElsewhere(&owner, std::chrono::seconds(30)));
 }
 
 } // namespace

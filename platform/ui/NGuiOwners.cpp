@@ -1,0 +1,160 @@
+#include "platform/ui/NGuiOwners.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/ui/NGuiLock.h"
+
+namespace {
+
+// A thread's owners, innermost last, and its modal loops; written by the
+// thread under the registry's lock, read by others under it.
+struct ThreadOwners {
+  std::thread::id thread = std::this_thread::get_id();
+  std::vector<const void*> owners;
+  std::vector<NGuiModalLoop*> loops;
+};
+
+struct Registry {
+  std::mutex mutex;
+  // Told each time an owner is left or a modal loop begins.
+  std::condition_variable changed;
+  std::vector<ThreadOwners*> threads;
+};
+
+Registry& TheRegistry() {
+  // Never destroyed: threads may end after every other static.
+  static Registry* const registry = new Registry;
+  return *registry;
+}
+
+// The calling thread's record, listed while the thread runs owners' code
+// and unlisted when it ends.
+struct ThreadEntry {
+  ThreadOwners record;
+  bool listed = false;
+  ~ThreadEntry() {
+    if (!listed) return;
+    Registry& registry = TheRegistry();
+    const std::lock_guard lock(registry.mutex);
+    auto& threads = registry.threads;
+    threads.erase(std::find(threads.begin(), threads.end(), &record));
+  }
+};
+
+thread_local ThreadEntry tThread;
+
+// The calling thread's record, listed; under the registry's lock.
+ThreadOwners& ListedRecord(Registry& registry) {
+  if (!tThread.listed) {
+    registry.threads.push_back(&tThread.record);
+    tThread.listed = true;
+  }
+  return tThread.record;
+}
+
+bool Holds(const std::vector<const void*>& owners, const void* owner) {
+  return std::find(owners.begin(), owners.end(), owner) != owners.end();
+}
+
+// Under the registry's lock.
+bool RunElsewhere(const Registry& registry, const void* owner) {
+  const std::thread::id self = std::this_thread::get_id();
+  return std::any_of(registry.threads.begin(), registry.threads.end(), [&](ThreadOwners* thread) {
+    return thread->thread != self && Holds(thread->owners, owner);
+  });
+}
+
+template <class Visit>
+void ForLoopsElsewhere(const Registry& registry, const void* owner, Visit visit) {
+  const std::thread::id self = std::this_thread::get_id();
+  for (ThreadOwners* thread : registry.threads)
+    if (thread->thread != self)
+      for (NGuiModalLoop* loop : thread->loops)
+        if (Holds(loop->owners, owner)) visit(*loop);
+}
+
+bool UncancelledLoopElsewhere(const Registry& registry, const void* owner) {
+  bool found = false;
+  ForLoopsElsewhere(registry, owner, [&](NGuiModalLoop& loop) { found |= !loop.cancelled; });
+  return found;
+}
+
+std::vector<const void*> CurrentOwners() {
+  Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
+  return tThread.record.owners;
+}
+
+} // namespace
+
+NGuiOwnerScope::NGuiOwnerScope(const void* owner) : mOwner(owner) {
+  if (!mOwner) return;
+  Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
+  ListedRecord(registry).owners.push_back(mOwner);
+}
+
+NGuiOwnerScope::~NGuiOwnerScope() {
+  if (!mOwner) return;
+  Registry& registry = TheRegistry();
+  {
+    const std::lock_guard lock(registry.mutex);
+    tThread.record.owners.pop_back();
+  }
+  registry.changed.notify_all();
+}
+
+const void* NGuiInnermostOwner() {
+  // Only this thread changes its owners.
+  const std::vector<const void*>& owners = tThread.record.owners;
+  return owners.empty() ? nullptr : owners.back();
+}
+
+NGuiModalLoop::NGuiModalLoop(std::function<void()> cancel)
+    : owners(CurrentOwners()), cancel(std::move(cancel)) {
+  Registry& registry = TheRegistry();
+  {
+    const std::lock_guard lock(registry.mutex);
+    ListedRecord(registry).loops.push_back(this);
+  }
+  registry.changed.notify_all();
+}
+
+NGuiModalLoop::~NGuiModalLoop() {
+  Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
+  auto& loops = tThread.record.loops;
+  loops.erase(std::find(loops.begin(), loops.end(), this));
+}
+
+bool NGuiEndOwnerElsewhere(const void* owner, std::chrono::milliseconds bound) {
+  if (!owner) return true;
+  const auto until = std::chrono::steady_clock::now() + bound;
+  Registry& registry = TheRegistry();
+  std::unique_lock lock(registry.mutex);
+  while (RunElsewhere(registry, owner)) {
+    // The GUI lock is held here, so each such loop waits for its next
+    // message: its end code is set while it cannot read it.
+    ForLoopsElsewhere(registry, owner, [](NGuiModalLoop& loop) {
+      if (loop.cancelled) return;
+      loop.cancelled = true;
+      if (loop.cancel) loop.cancel();
+    });
+    // The GUI lock is let go and taken back without the registry's, which
+    // the other threads take with it held.
+    lock.unlock();
+    const int32_t holds = NGuiLock().ReleaseAll();
+    lock.lock();
+    const bool left = registry.changed.wait_until(lock, until, [&] {
+      return !RunElsewhere(registry, owner) || UncancelledLoopElsewhere(registry, owner);
+    });
+    lock.unlock();
+    NGuiLock().Retake(holds);
+    lock.lock();
+    if (!left) return !RunElsewhere(registry, owner);
+  }
+  return true;
+}

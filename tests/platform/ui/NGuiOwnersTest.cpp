@@ -1,0 +1,164 @@
+#include "platform/ui/NGuiOwners.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "platform/ui/NGuiLock.h"
+#include "platform/ui/NWin32.h"
+#include "tests/WaitUntil.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// A thread that runs owner's code in a modal loop until that loop is
+// cancelled, or until it is told to end.
+class ServingThread {
+public:
+  explicit ServingThread(const void* owner) : mThread([this, owner] { Run(owner); }) {
+    WaitUntil([&] { return waits.load() > 0; });
+  }
+  ~ServingThread() {
+    end = true;
+    mThread.join();
+  }
+  std::atomic<int64_t> waits{0};
+  std::atomic<bool> end{false}, left{false};
+  bool cancelled = false; // under the GUI lock
+
+private:
+  void Run(const void* owner) {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    {
+      const NGuiOwnerScope running(owner);
+      const NGuiModalLoop loop([&] { cancelled = true; });
+      while (!cancelled && !end) {
+        const NGuiLockReleased released;
+        ++waits;
+        std::this_thread::yield();
+      }
+    }
+    left = true;
+  }
+  std::thread mThread;
+};
+
+bool EndElsewhere(const void* owner, milliseconds bound) {
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
+  return NGuiEndOwnerElsewhere(owner, bound);
+}
+
+// Another owner's dialog stays open: its loop is neither cancelled nor
+// waited for, and goes on taking turns after the teardown.
+TEST(NGuiOwnersTest, AnotherOwnersModalLoopGoesOn) {
+  const int mine = 0, other = 0;
+  ServingThread serving(&other);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(EndElsewhere(&mine, seconds(30)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(1));
+  const int64_t from = serving.waits.load();
+  EXPECT_TRUE(WaitUntil([&] { return serving.waits.load() > from + 10; }));
+  EXPECT_FALSE(serving.left.load());
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
+  EXPECT_FALSE(serving.cancelled);
+}
+
+// A loop opened inside an owner's code, even under another owner's, ends
+// with it: the thread must leave the outer owner's code too.
+TEST(NGuiOwnersTest, ALoopNestedInsideTheOwnersCodeEndsWithIt) {
+  const int outer = 0, inner = 0;
+  std::atomic<bool> left{false};
+  bool cancelled = false; // under the GUI lock
+  std::atomic<int64_t> waits{0};
+  std::thread serving([&] {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    {
+      const NGuiOwnerScope outerCode(&outer);
+      const NGuiOwnerScope innerCode(&inner);
+      EXPECT_EQ(NGuiInnermostOwner(), &inner);
+      const NGuiModalLoop loop([&] { cancelled = true; });
+      while (!cancelled) {
+        const NGuiLockReleased released;
+        ++waits;
+      }
+    }
+    left = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return waits.load() > 0; }));
+  bool sawItLeft = false;
+  {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    EXPECT_TRUE(NGuiEndOwnerElsewhere(&outer, seconds(30)));
+    sawItLeft = left.load();
+  }
+  serving.join();
+  EXPECT_TRUE(sawItLeft);
+  EXPECT_EQ(NGuiInnermostOwner(), nullptr);
+}
+
+// A thread held inside the owner's code by something no cancel reaches (a
+// host's call of its own) keeps the teardown no longer than the bound.
+TEST(NGuiOwnersTest, AThreadHeldInTheOwnersCodeKeepsTheTeardownOnlyForTheBound) {
+  const int owner = 0;
+  std::atomic<bool> inside{false}, release{false};
+  std::thread held([&] {
+    const NGuiOwnerScope running(&owner);
+    inside = true;
+    WaitUntil([&] { return release.load(); }, seconds(60));
+  });
+  ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(EndElsewhere(&owner, milliseconds(100)));
+  const auto took = std::chrono::steady_clock::now() - start;
+  release = true;
+  held.join();
+  EXPECT_GE(took, milliseconds(100));
+  EXPECT_LT(took, seconds(5));
+  EXPECT_TRUE(EndElsewhere(&owner, milliseconds(100)));
+}
+
+const void* gOwnerSeen = nullptr;
+
+LRESULT RecordOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) gOwnerSeen = NGuiInnermostOwner();
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A window made inside an owner's code is that owner's, as are its
+// children: their messages run as its code wherever they are sent from.
+TEST(NGuiOwnersTest, WindowsMadeInsideAnOwnersCodeRunAsIt) {
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &RecordOwner;
+  windowClass.lpszClassName = u"GuiOwnersTest";
+  RegisterClassExW(&windowClass); // fails harmlessly when a test before made it
+  const int owner = 0;
+  HWND window = nullptr;
+  {
+    const NGuiOwnerScope running(&owner);
+    window = CreateWindowExW(0, u"GuiOwnersTest", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             nullptr, nullptr);
+  }
+  ASSERT_NE(window, nullptr);
+  HWND child = CreateWindowExW(0, u"GuiOwnersTest", u"", WS_CHILD, 0, 0, 5, 5, window, nullptr,
+                               nullptr, nullptr);
+  HWND unowned = CreateWindowExW(0, u"GuiOwnersTest", u"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr,
+                                 nullptr, nullptr);
+  const std::pair<HWND, const void*> cases[] = {
+      {window, &owner}, {child, &owner}, {unowned, nullptr}};
+  for (const auto& [target, expected] : cases) {
+    gOwnerSeen = &gOwnerSeen;
+    SendMessageW(target, WM_USER, 0, 0);
+    EXPECT_EQ(gOwnerSeen, expected);
+  }
+  EXPECT_EQ(NGuiInnermostOwner(), nullptr);
+  DestroyWindow(unowned);
+  DestroyWindow(window);
+}
+
+} // namespace
