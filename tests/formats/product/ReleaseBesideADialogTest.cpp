@@ -170,6 +170,11 @@ public:
       opened = false;
     });
   }
+  // The host stops idling this editor; the thread's other editors' idles
+  // go on serving its windows.
+  void StopIdle() {
+    mGui.Run([&](hostkit::HostLoop& loop) { loop.RemoveTimer(this); });
+  }
   // Ends the instance on the calling thread; how long effClose took.
   Clock::duration Release() {
     ending = true;
@@ -446,6 +451,38 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseLeavesAnotherInstancesDialogOpen) {
           CHILD_CHECK(user.DialogShown(*other.window), 16);
           CHILD_CHECK(user.AnswerDialog(*other.window, "dawn"), 18);
           CHILD_CHECK(WaitUntil([&] { return x11host::HasFileNamed(Home(), "dawn"); }), 19);
+          x11host::OtherHostWindows().clear();
+        });
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The released instance's dialog opened while another instance's idle
+// served the GUI thread: its own entries idle nothing, the other's runs its
+// clicks. The release still ends the dialog at once, and the GUI thread's
+// loop and the other instance go on.
+TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogOpenedInAnotherInstancesIdle) {
+  EXPECT_EXIT(
+      {
+        InChild([&](void* library, IPluginFactory&) {
+          const x11host::ErrorRecorder recorded;
+          std::mutex hostLock;
+          GuiThread gui(hostLock);
+          Vst2Instance idler(gui, library, Server());
+          CHILD_CHECK(idler.opened, 10);
+          CHILD_CHECK(Painted(*idler.window, idler.width, idler.height), 11);
+          // Opened last, its window shows above the idler's.
+          Vst2Instance released(gui, library, Server());
+          CHILD_CHECK(released.opened, 12);
+          CHILD_CHECK(Painted(*released.window, released.width, released.height), 13);
+          released.StopIdle();
+          User user(Server());
+          x11host::OtherHostWindows() = {idler.window->Id()};
+          CHILD_CHECK(user.OpenNewDialog(*released.window, released.width), 14);
+          CHILD_CHECK(released.Release() < kReleaseBound, 15);
+          CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*released.window); }), 16);
+          CHILD_CHECK(Turns(gui), 17);
           x11host::OtherHostWindows().clear();
         });
         std::exit(0);
