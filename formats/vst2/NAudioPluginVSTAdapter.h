@@ -16,7 +16,6 @@
 
 #include "core/threads/NCriticalSection.h"
 #include "io/streams/NMemoryStream.h"
-#include "platform/ui/NGuiThreads.h"
 #include "platform/vst2/AudioEffectX.h"
 #include "plugin/children/NPluginEditorWindow.h"
 #include "plugin/midi/NMIDIQueue.h"
@@ -169,10 +168,6 @@ private:
   void ApplyPendingOffline();
 
   bool mUsable = false;
-  // The host thread that made the instance keeps what it holds for the
-  // GUI (its screen, timer and event queue) while the instance lives
-  // (platform/ui/NGuiThreads.h).
-  const NGuiThreadUser mMakingThread;
   // An offline switch the audio thread saw, for the next main-thread entry
   // to apply (1 on, 0 off, -1 none): a set-up never runs on the audio thread.
   std::atomic<int8_t> mPendingOffline{-1};

@@ -6,6 +6,7 @@
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NAudioPluginVST3RunLoopTimer.h"
+#include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/object/NAudioPlugin.h"
 

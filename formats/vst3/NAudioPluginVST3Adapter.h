@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "core/threads/NCriticalSection.h"
-#include "platform/ui/NGuiThreads.h"
 #include "platform/vst3/EditController.h"
 #include "platform/vst3/VstBus.h"
 #include "plugin/registry/NAudioPluginInterface.h"
@@ -226,9 +225,6 @@ private:
 
   vst3::IRunLoop* mRunLoop = nullptr;
   std::atomic<std::thread::id> mTimerThread{};
-  // The host thread that made the instance keeps its GUI timer and event
-  // queue while the instance lives (platform/ui/NGuiThreads.h).
-  const NGuiThreadUser mMakingThread;
   RunLoopTimer* mTimer = nullptr;
 
   // The editor view (NAudioPluginVST3AdapterEditor.cpp). GUI thread.
