@@ -2,7 +2,6 @@
 
 #include "editor/NProductGUI.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -71,25 +70,30 @@ Screens& TheScreens() {
   return *screens;
 }
 
-// The releaser of a GUI thread: its screen and clipboard go. A static
-// teardown leaves the server alone, as the connection does.
-void CloseScreenOf(std::thread::id thread, bool onThread) {
-  Screen closed;
+// One screen of a released thread: its clipboard, then its connection.
+void CloseScreen(const Screen& screen, bool onThread) {
+  if (onThread && GetWindowBackend() == screen.connection) SetThreadWindowBackend(nullptr);
+  if (screen.clipboard) {
+    NClipboardBackend::InstallForThread(screen.thread, nullptr);
+    if (!NIsStaticTeardown()) delete screen.clipboard;
+  }
+  delete screen.connection;
+}
+
+// The releaser of a GUI thread: its screens and clipboards go, a later
+// thread's with the id of one that ended with windows left among them. A
+// static teardown leaves the server alone, as the connection does.
+void CloseScreensOf(std::thread::id thread, bool onThread) {
+  std::vector<Screen> closed;
   {
     Screens& screens = TheScreens();
     const std::lock_guard lock(screens.lock);
-    const auto found = std::find_if(screens.opened.begin(), screens.opened.end(),
-                                    [&](const Screen& screen) { return screen.thread == thread; });
-    if (found == screens.opened.end()) return;
-    closed = *found;
-    screens.opened.erase(found);
+    for (const Screen& screen : screens.opened)
+      if (screen.thread == thread) closed.push_back(screen);
+    std::erase_if(screens.opened, [&](const Screen& screen) { return screen.thread == thread; });
   }
-  if (onThread && GetWindowBackend() == closed.connection) SetThreadWindowBackend(nullptr);
-  if (closed.clipboard) {
-    NClipboardBackend::InstallForThread(thread, nullptr);
-    if (!NIsStaticTeardown()) delete closed.clipboard;
-  }
-  delete closed.connection;
+  for (const Screen& screen : closed)
+    CloseScreen(screen, onThread);
 }
 
 // The product's GUI module: its windows' preset dialogs and control
@@ -147,7 +151,7 @@ void InstallProductGUI() {
     InstallColorControlCreators();
     NAudioPluginEditor::InstallCreators();
     NSetModuleFactory(&MakeWindowsModule);
-    NGuiThreads::AddReleaser(&CloseScreenOf);
+    NGuiThreads::AddReleaser(&CloseScreensOf);
   });
 }
 
