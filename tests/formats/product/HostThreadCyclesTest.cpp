@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/vst2/VstRecords.h"
+#include "tests/SanitizerBuild.h"
 #include "tests/formats/product/TestHome.h"
 #include "tests/formats/product/Vst2EditorHost.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
@@ -39,12 +40,15 @@ using Clock = hostkit::HostLoop::Clock;
 
 using Vst2Entry = AEffect* (*)(audioMasterCallback);
 using EntryFunction = bool (*)(void*);
-using ExitFunction = bool (*)();
 using FactoryFunction = IPluginFactory* (*)();
 
-// Far more threads than the one or two a leak of each would hide in, and
-// few enough for the thread sanitizer on a loaded machine.
+// Far more threads than the few a leak of each would hide in (kSlack). The
+// sanitizer builds, where a cycle takes about a second, run fewer.
+#if defined(TESTS_UNDER_ASAN) || defined(TESTS_UNDER_TSAN)
+constexpr int32_t kCycles = 8;
+#else
 constexpr int32_t kCycles = 30;
+#endif
 // What the process may hold beyond the first cycle's: a connection or
 // thread that the library or the test's own libraries start late.
 constexpr int32_t kSlack = 3;
