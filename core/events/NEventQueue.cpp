@@ -5,6 +5,7 @@
 #include "core/events/NEvent.h"
 #include "core/threads/NGlobalLock.h"
 #include "core/threads/NHostCallScope.h"
+#include "platform/ui/NGuiOwners.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ NEventQueue::~NEventQueue() {
     event = next;
   }
   for (int32_t i = 0; i < mEntries.Count(); ++i)
-    mEntries[i]->mDropQueued(*mEntries[i], *this);
+    mEntries[i].event->mDropQueued(*mEntries[i].event, *this);
   for (NEventQueue** link = &gFirstQueue; *link; link = &(*link)->mNextQueue) {
     if (*link == this) {
       *link = mNextQueue;
@@ -63,7 +64,7 @@ void NEventQueue::Add(NEventBase& event) {
 
 void NEventQueue::AddUnderLock(NEventBase& event) {
   ListPushed();
-  mEntries.Add(&event);
+  mEntries.Add({&event, NGuiInnermostOwner()});
 }
 
 void NEventQueue::Push(NEventBase& event) noexcept {
@@ -93,7 +94,7 @@ void NEventQueue::ListPushed() noexcept {
   while (event) {
     NEventBase* next = event->mNextPushed;
     try {
-      mEntries.Add(event);
+      mEntries.Add({event, nullptr});
     } catch (...) {
       ReturnPushed(event);
       return;
@@ -144,7 +145,7 @@ void NEventQueue::Remove(NEventBase& event) {
   NGlobalLock lock;
   DropPushed(event);
   for (int32_t i = mEntries.Count(); i-- > 0;)
-    if (mEntries[i] == &event) mEntries.RemoveAt(i);
+    if (mEntries[i].event == &event) mEntries.RemoveAt(i);
 }
 
 void NEventQueue::ExecutePending() {
@@ -157,12 +158,13 @@ void NEventQueue::ExecutePending() {
   for (int32_t taken = 0; taken < backlog; ++taken) {
     if (!held) held.emplace();
     if (mEntries.Count() == 0) return;
-    NEventBase* event = mEntries[0];
+    const Entry entry = mEntries[0];
     mEntries.RemoveAt(0);
+    const NGuiOwnerScope owner(entry.owner);
     // Still under the lock, which the event's destructor needs to leave the
     // queue: the event lives until its runner has copied the record and
     // linked its run, and the run then notices a destruction.
-    event->mRunOldest(*event, held);
+    entry.event->mRunOldest(*entry.event, held);
   }
 }
 

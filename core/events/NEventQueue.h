@@ -36,7 +36,8 @@ public:
   // allocates nothing, as the event's destructor calls it. Any thread.
   void Remove(NEventBase& event);
 
-  // Runs the backlog found on entry, oldest first; entries added meanwhile
+  // Runs the backlog found on entry, oldest first, each as the code of the
+  // owner it was posted inside (NGuiOwnerScope); entries added meanwhile
   // wait for the next drain. Inside a call into the host (NHostCallScope)
   // it runs nothing: an event could call the host again inside that call.
   // Called on the GUI thread (the window system's timer) and by the thread
@@ -87,7 +88,14 @@ private:
   void DropPushed(NEventBase& dropped) noexcept;
   void ReturnPushed(NEventBase* oldest) noexcept;
 
-  NSmallPointerArray<NEventBase, 32> mEntries; // oldest first
-  std::atomic<NEventBase*> mPushed{nullptr};   // newest first
-  NEventQueue* mNextQueue = nullptr;           // the list of queues alive
+  // An event to run, and the owner whose GUI code posted it (null for a
+  // pushed one): the event runs as that owner's code, whichever editor's
+  // timer drains the queue.
+  struct Entry {
+    NEventBase* event;
+    const void* owner;
+  };
+  NSmallArray<Entry, 32> mEntries;           // oldest first
+  std::atomic<NEventBase*> mPushed{nullptr}; // newest first
+  NEventQueue* mNextQueue = nullptr;         // the list of queues alive
 };

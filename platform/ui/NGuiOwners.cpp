@@ -45,6 +45,9 @@ struct ThreadEntry {
 };
 
 thread_local ThreadEntry tThread;
+// The innermost of the thread's owners, read without touching its record:
+// a queue's post reads it on any thread, whose record it need not make.
+constinit thread_local const void* tInnermost = nullptr;
 
 // The calling thread's record, listed; under the registry's lock.
 ThreadOwners& ListedRecord(Registry& registry) {
@@ -90,8 +93,9 @@ std::vector<const void*> CurrentOwners() {
 
 } // namespace
 
-NGuiOwnerScope::NGuiOwnerScope(const void* owner) : mOwner(owner) {
+NGuiOwnerScope::NGuiOwnerScope(const void* owner) : mOwner(owner), mOuter(tInnermost) {
   if (!mOwner) return;
+  tInnermost = mOwner;
   Registry& registry = TheRegistry();
   const std::lock_guard lock(registry.mutex);
   ListedRecord(registry).owners.push_back(mOwner);
@@ -99,6 +103,7 @@ NGuiOwnerScope::NGuiOwnerScope(const void* owner) : mOwner(owner) {
 
 NGuiOwnerScope::~NGuiOwnerScope() {
   if (!mOwner) return;
+  tInnermost = mOuter;
   Registry& registry = TheRegistry();
   {
     const std::lock_guard lock(registry.mutex);
@@ -108,9 +113,7 @@ NGuiOwnerScope::~NGuiOwnerScope() {
 }
 
 const void* NGuiInnermostOwner() {
-  // Only this thread changes its owners.
-  const std::vector<const void*>& owners = tThread.record.owners;
-  return owners.empty() ? nullptr : owners.back();
+  return tInnermost;
 }
 
 NGuiModalLoop::NGuiModalLoop(std::function<void()> cancel)

@@ -25,10 +25,11 @@ public:
 
 private:
   const void* mOwner;
+  const void* mOuter; // the innermost owner before this scope
 };
 
 // The owner whose code the calling thread runs innermost; null outside
-// any. Windows made now belong to it.
+// any. Windows made now belong to it. Takes no lock and allocates nothing.
 const void* NGuiInnermostOwner();
 
 // While it lives, the calling thread runs a modal loop, which cancel ends

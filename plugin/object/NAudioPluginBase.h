@@ -195,8 +195,13 @@ public:
   // empty for a child or without a host interface.
   NString ComputeParameterNameDigest();
   // Tells the host to read the names again when forced or when the digest
-  // changed since the last one kept.
+  // changed since the last one kept. From inside a call into the host, or
+  // while a lock keeps the host's texts from the new names, the host is not
+  // told yet: CheckUntoldParameterNames, on the next tick, tells it.
   void CheckParameterNames(bool force);
+  void CheckUntoldParameterNames() {
+    if (mNamesUntold.load()) CheckParameterNames(true);
+  }
   void SetInterface(NAudioPluginInterface* hostInterface) { mInterface = hostInterface; }
 
   // Makes the shared record's bus buffer table when it has none.
@@ -275,6 +280,8 @@ private:
 
   NAudioPluginInterface* mInterface = nullptr;
   NString mNameDigest; // of the public names the host was last told
+  // A check could not tell the host yet; the next tick does.
+  std::atomic<bool> mNamesUntold{false};
   NTransportInfo mTransport;
   int32_t mInputBusCount = 1;
   int32_t mOutputBusCount = 1;
@@ -460,7 +467,7 @@ private:
   std::vector<NParameterRamp*> mRampOfIndex;
   NParameterChangeQueue mChangeQueue;
   bool mApplyingQueue = false; // under the exclusive parameter lock
-  int32_t mRampWalks = 0;       // walks of mRamps under way on the thread holding the lock
+  int32_t mRampWalks = 0;      // walks of mRamps under way on the thread holding the lock
   // A host change waits on a ramp for the next block; a save reads it.
   std::atomic<bool> mEndOfBlockPending{false};
   // Set-up writes them while a busy block may read them.

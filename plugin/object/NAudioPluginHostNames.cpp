@@ -68,11 +68,17 @@ NString NAudioPluginBase::ComputeParameterNameDigest() {
 }
 
 void NAudioPluginBase::CheckParameterNames(bool force) {
-  // Told from inside a call into the host, the host would hear of it inside
-  // itself; the next check outside tells it.
-  if (!mInterface || NHostCallScope::IsInside()) return;
+  if (!mInterface) return;
   NString digest = ComputeParameterNameDigest();
-  if (!force && EqualsNoCase(digest, mNameDigest)) return;
+  if (!force && !mNamesUntold.load() && EqualsNoCase(digest, mNameDigest)) return;
+  // Told from inside a call into the host, the host would hear of it inside
+  // itself; told before the texts it reads are the new names, it would keep
+  // the old ones. The next tick tells it.
+  if (NHostCallScope::IsInside() || !mInterface->RefreshHostTexts()) {
+    mNamesUntold.store(true);
+    return;
+  }
+  mNamesUntold.store(false);
   // Kept before the host hears of it: a check that its answer reaches
   // finds the names told and tells them no second time.
   mNameDigest = std::move(digest);

@@ -198,6 +198,7 @@ void NAudioPluginInterface::Idle() {
   CloseStaleGestures();
   RunDueLatencyChecks(*plugin);
   ReportChangedLatency(*plugin);
+  plugin->CheckUntoldParameterNames();
 }
 
 void NAudioPluginInterface::RunDueLatencyChecks(NAudioPlugin& plugin) {

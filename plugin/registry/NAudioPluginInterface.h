@@ -138,8 +138,9 @@ public:
   // The timer's tick: reports the changes the audio thread left, closes
   // gestures untouched for more than 1000 ms, runs the latency re-checks the
   // driver found due (building new latency lines here, never on the audio
-  // thread) and reports a changed latency (or any after a state load).
-  // Nothing without a plug-in. GUI thread.
+  // thread), reports a changed latency (or any after a state load) and
+  // tells the host of new names a check could not tell it yet. Nothing
+  // without a plug-in. GUI thread.
   void Idle();
   void Fire() override { Idle(); }
 
@@ -214,16 +215,24 @@ public:
     kTextAt,    // the text of a value the host names
     kCount,
   };
-  // A text of host parameter index (position: the value of kTextAt, 0..1),
-  // read under the parameter's tried locks. While a set-up, a state load, a
-  // block's changes or the editor hold them, the text of that kind last read
-  // for index (all are read when the plug-in is attached), so that no text
-  // is empty for a lock. Empty outside the host's parameters. Never waits
-  // for the plug-in's locks, so the host may ask from inside a call of the
-  // plug-in to it. Any host thread.
+  // A text of host parameter index (position: the value of kTextAt, 0..1;
+  // NaN reads as 0), read under the parameter's tried locks. While a set-up,
+  // a state load, a block's changes or the editor hold them, the text of
+  // that kind last read for index (all are read when the plug-in is
+  // attached, kTextAt at the present value), so that no name, label or text
+  // of the present value is empty for a lock; kTextAt answers the text last
+  // read only when it was read for the same position, else the empty text.
+  // Empty outside the host's parameters. Never waits for the plug-in's
+  // locks, so the host may ask from inside a call of the plug-in to it. Any
+  // host thread.
   NString ReadHostText(int64_t index, HostText kind, double position = 0) noexcept;
   // The steps of host parameter index (0: continuous), read the same way.
   int32_t ReadHostStepCount(int64_t index) noexcept;
+  // Reads every text and step count of the host's parameters again, so that
+  // what a host reads next, the parameter's locks free or busy, is the
+  // plug-in's present names; false, with some still the old ones, when a
+  // lock was busy. Host thread.
+  bool RefreshHostTexts();
 
   // The host's state chunk (NAudioPluginInterfaceState.cpp). Host thread for
   // state calls; the audio thread may run meanwhile.
@@ -279,6 +288,7 @@ private:
   // The texts and steps of one host parameter as last read.
   struct HostTexts {
     NString texts[static_cast<size_t>(HostText::kCount)];
+    double textAtPosition = -1; // the position of the kTextAt text; -1: none read
     std::atomic<int32_t> steps{0};
   };
   // Reads every text of host parameter index, so that a read that meets
@@ -286,7 +296,7 @@ private:
   void ReadAllHostTexts(int32_t index);
 
   std::unique_ptr<HostValue[]> mHostValues;
-  // As many as mHostValues; the texts under mHostTextLock, held for copies
+  // As many as mHostValues; the texts and positions under mHostTextLock, held for copies
   // of them only.
   std::unique_ptr<HostTexts[]> mHostTexts;
   std::mutex mHostTextLock;

@@ -1,11 +1,13 @@
 // The host's texts of its parameters: names, value texts and labels read
-// under tried locks, and the texts last read while those locks are busy.
+// under tried locks, and the texts last read while those locks are busy (a
+// value's text only for the value it was read for).
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NTriedLock.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/registry/NAudioPluginInterface.h"
 #include "plugin/registry/NHostParameterRead.h"
@@ -13,6 +15,12 @@
 namespace {
 
 using HostText = NAudioPluginInterface::HostText;
+
+// The value whose text the host asks for: NaN reads as 0, the rest is
+// limited to 0..1.
+double TextPosition(double position) {
+  return std::isnan(position) ? 0.0 : std::clamp(position, 0.0, 1.0);
+}
 
 NString TextOf(NAudioPlugin& plugin, int32_t index, const NParameterBase& parameter, HostText kind,
                double position) {
@@ -26,7 +34,7 @@ NString TextOf(NAudioPlugin& plugin, int32_t index, const NParameterBase& parame
   case HostText::kLabel:
     return parameter.GetLabel();
   case HostText::kTextAt:
-    return parameter.GetDisplayText(std::isnan(position) ? 0.0 : std::clamp(position, 0.0, 1.0));
+    return parameter.GetDisplayText(position);
   case HostText::kCount:
     break;
   }
@@ -48,16 +56,21 @@ NString NAudioPluginInterface::ReadHostText(int64_t index, HostText kind,
         NAudioPlugin* plugin = mPlugin.load();
         if (!plugin || index < 0 || index > INT32_MAX || kind == HostText::kCount) return text;
         const auto at = static_cast<int32_t>(index);
+        position = TextPosition(position);
         const bool read = NReadHostParameter(plugin, at, [&](const NParameterBase& parameter) {
           text = TextOf(*plugin, at, parameter, kind, position);
         });
         if (at >= mHostValueCount) return text;
         HostTexts& known = mHostTexts[static_cast<size_t>(at)];
         const std::lock_guard<std::mutex> hold(mHostTextLock);
-        if (read)
+        // A value's text answers only for its value: another value's text
+        // would show the host a wrong value, so that one stays empty.
+        if (read) {
           known.texts[Slot(kind)] = text;
-        else
+          if (kind == HostText::kTextAt) known.textAtPosition = position;
+        } else if (kind != HostText::kTextAt || position == known.textAtPosition) {
           text = known.texts[Slot(kind)];
+        }
         return text;
       },
       [](NException&) { return NString(); }, NString());
@@ -82,4 +95,17 @@ void NAudioPluginInterface::ReadAllHostTexts(int32_t index) {
                               HostText::kLabel, HostText::kTextAt})
     (void)ReadHostText(index, kind, GetHostParameter(index));
   (void)ReadHostStepCount(index);
+}
+
+bool NAudioPluginInterface::RefreshHostTexts() {
+  NAudioPlugin* plugin = mPlugin.load();
+  if (!plugin) return true;
+  // Held around all the reads, which re-enter them at once: none of them
+  // meets a busy lock and answers a text kept from before.
+  const NTriedLock registry(plugin->GetRegistryLock());
+  const NTriedLock parameters(plugin->GetParameterLock(), false, registry.Held());
+  if (!parameters.Held()) return false;
+  for (int32_t i = 0; i < mHostValueCount; ++i)
+    ReadAllHostTexts(i);
+  return true;
 }

@@ -10,6 +10,7 @@
 
 #include "TestText.h"
 #include "core/threads/NHostCallScope.h"
+#include "platform/ui/NGuiOwners.h"
 #include "tests/core/EventTestSupport.h"
 
 namespace {
@@ -58,6 +59,28 @@ TEST_F(NEventQueueTest, DrainingRunsEntriesInPostingOrderWithTheirOwnRecords) {
   EXPECT_EQ(queue.GetCount(), 0);
   queue.ExecutePending();
   EXPECT_EQ(log.size(), 3u);
+}
+
+// Whichever editor's timer drains the queue, a click's event runs as the
+// code of the editor it was posted in: a dialog it opens belongs to that
+// editor's instance.
+TEST_F(NEventQueueTest, AnEventRunsAsTheOwnerItWasPostedInside) {
+  const int posting = 0, draining = 0;
+  std::vector<const void*> ranAs;
+  listenerA.action = [&](Record&) { ranAs.push_back(NGuiInnermostOwner()); };
+  {
+    const NGuiOwnerScope scope(&posting);
+    Post(a, 1);
+  }
+  Post(a, 2);
+  {
+    const NGuiOwnerScope scope(&draining);
+    queue.ExecutePending();
+    EXPECT_EQ(NGuiInnermostOwner(), &draining);
+  }
+  EXPECT_EQ(ranAs, (std::vector<const void*>{&posting, &draining}))
+      << "one posted outside any owner runs as the drain's";
+  EXPECT_EQ(NGuiInnermostOwner(), nullptr);
 }
 
 TEST_F(NEventQueueTest, APostFromACallbackRunsInTheNextDrain) {

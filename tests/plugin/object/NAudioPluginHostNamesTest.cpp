@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "TestText.h"
+#include "core/threads/NHostCallScope.h"
+#include "plugin/object/NAudioPlugin.h"
+#include "tests/LockHolder.h"
 #include "tests/plugin/FakeHostInterface.h"
 #include "tests/plugin/PluginTestSupport.h"
-#include "TestText.h"
-#include "plugin/object/NAudioPlugin.h"
 
 namespace {
 
@@ -112,6 +116,56 @@ TEST_F(NamesTest, ARenameUpdatesTheHostOnceAtTheNextEditorSetup) {
   child.plugin->cutoff.custom = "Resonance";
   child.plugin->SetupGUI();
   EXPECT_EQ(child.host.Count(Kind::UpdateParameterNames), 0);
+}
+
+// A host that, told that the names changed, copies the names it shows
+// through the interface's reads, as the VST3 adapter fills its titles before
+// it asks the host to read them; with blockAtRead, a block holds the
+// parameter lock on another thread meanwhile.
+class CopyingHost : public FakeHostInterface {
+public:
+  void UpdateParameterNames() override {
+    FakeHostInterface::UpdateParameterNames();
+    std::optional<LockHolder> block;
+    if (blockAtRead) block.emplace(GetPlugin()->GetParameterLock(), true);
+    shown.clear();
+    for (int32_t i = 0; i < GetPlugin()->GetHostParameterCount(); ++i)
+      shown.push_back(Printable(ReadHostText(i, HostText::kFullName)));
+  }
+  bool blockAtRead = true;
+  std::vector<std::string> shown;
+};
+
+// A rename checked beside a block that holds the parameter lock, or from
+// inside a call into the host: the host is told once, by the check or by
+// the first tick after it that finds the lock free, and reads the new names.
+TEST_F(NamesTest, ARenameReachesTheHostOnceWhateverHoldsTheParameterLock) {
+  enum class At { kFree, kBusy, kInsideHostCall };
+  for (const At at : {At::kFree, At::kBusy, At::kInsideHostCall}) {
+    SCOPED_TRACE(static_cast<int>(at));
+    CopyingHost host;
+    auto owned = std::make_unique<DigestPlugin>();
+    DigestPlugin& plugin = *owned;
+    host.AttachPlugin(std::move(owned), NString("VST3"));
+    plugin.cutoff.custom = "Resonance";
+    {
+      std::optional<LockHolder> block;
+      std::optional<NHostCallScope> call;
+      if (at == At::kBusy) {
+        host.blockAtRead = false; // this block is still there
+        block.emplace(plugin.GetParameterLock(), true);
+      }
+      if (at == At::kInsideHostCall) call.emplace();
+      plugin.SetupGUI();
+      if (at == At::kBusy) host.Idle();
+    }
+    host.blockAtRead = true;
+    EXPECT_EQ(host.Count(Kind::UpdateParameterNames), at == At::kFree ? 1 : 0);
+    host.Idle();
+    host.Idle();
+    EXPECT_EQ(host.Count(Kind::UpdateParameterNames), 1);
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"Gain", "Band 2 - Width", "Long Resonance"}));
+  }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "ProductHostSupport.h"
 #include "plugin/HookedLock.h"
 #include "plugin/object/NAudioPlugin.h"
+#include "tests/LockHolder.h"
 
 namespace productaaxtest {
 
@@ -288,6 +289,24 @@ TEST_F(ProductAaxTest, ParametersCarryTheirMultiparametersNames) {
   std::string name;
   ASSERT_EQ(product.adapter->GetParameterName("44", &name), kSuccess);
   EXPECT_EQ(name, "Limiter");
+}
+
+// The AAX host is not told of a rename and reads names when it shows them:
+// after the rename's set-up, a read while a block or a load holds the
+// parameter lock answers the new name.
+TEST_F(ProductAaxTest, ARenamedParameterReadBesideABusyLockHasItsNewName) {
+  Product product;
+  ASSERT_TRUE(product.Start());
+  std::string name;
+  ASSERT_EQ(product.adapter->GetParameterName("0", &name), kSuccess);
+  const std::string names[2] = {name, "Renamed"};
+  for (int32_t r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    RenameMultiParameter(*product.plugin, 0, names[(r + 1) % 2]);
+    const LockHolder busy(product.plugin->GetParameterLock(), true);
+    ASSERT_EQ(product.adapter->GetParameterName("0", &name), kSuccess);
+    EXPECT_EQ(name, names[(r + 1) % 2]);
+  }
 }
 
 // A preset saved after the host moved a parameter holds the moved value.

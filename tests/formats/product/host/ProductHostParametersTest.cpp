@@ -22,11 +22,14 @@
 #include "ProductHostSupport.h"
 #include "ProductVst2Support.h"
 #include "ProductVst3Support.h"
+#include "core/threads/NScopedLock.h"
 #include "modular/NAudioPluginWithFX.h"
 #include "modules/crossover/CrossoverModule.h"
 #include "multiparams/NMultiParameter.h"
+#include "platform/ui/NTimerService.h"
 #include "plugin/HookedLock.h"
 #include "plugin/registry/NHostParameterRead.h"
+#include "tests/LockHolder.h"
 #include "tests/WaitUntil.h"
 
 namespace {
@@ -246,6 +249,92 @@ TEST_F(ProductHostParameters, TextsReadBesideBlocksThatApplyChangesAreNeverEmpty
   three.controller->setComponentHandler(nullptr);
   EXPECT_EQ(wrong, 0);
   EXPECT_FALSE(handler.Of('r').empty());
+}
+
+// A rename of a host parameter, many times beside blocks that apply a
+// change each and a host thread whose loads hold the parameter lock now and
+// then, as the titles are read: each rename tells the VST3 host once, and
+// the titles it reads as it is told are the new names every time.
+TEST_F(ProductHostParameters, ARenameBesideBusyLocksTellsTheVst3HostTheNewTitlesOnce) {
+  constexpr int32_t kBlock = 64;
+  constexpr int32_t kLevel = 1;
+  const int32_t rounds = kSanitized ? 40 : 200;
+  FakeClock clock;
+  Product three;
+  ASSERT_TRUE(three.Start(kRate, kBlock));
+  RecordingHandler handler;
+  three.controller->setComponentHandler(&handler);
+  // The product's first set-up tells the host its names once.
+  three.plugin->SetupGUI();
+  const std::string names[2] = {Vst3Title(three, 0), "Renamed"};
+  int32_t told = 0, wrong = 0;
+  const std::string* expected = nullptr;
+  handler.onRestart = [&](int32_t flags) {
+    if ((flags & kParamTitlesChanged) == 0) return;
+    ++told;
+    wrong += Vst3Title(three, 0) != *expected;
+  };
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    FakeChanges changes[2];
+    changes[0].Add(kLevel, {{0, 0.25}});
+    changes[1].Add(kLevel, {{0, 0.75}});
+    for (size_t k = 0; !done.load(); ++k)
+      three.Render(kBlock, {kBlock}, 0, &changes[k % 2]);
+  });
+  std::thread loads([&] {
+    NLockable& lock = three.plugin->GetParameterLock();
+    while (!done.load()) {
+      lock.Acquire(true, true, false);
+      for (int32_t k = 0; k < 100; ++k)
+        std::this_thread::yield();
+      lock.Release(true);
+      for (int32_t k = 0; k < 100; ++k)
+        std::this_thread::yield();
+    }
+  });
+  for (int32_t r = 0; r < rounds; ++r) {
+    SCOPED_TRACE(r);
+    expected = &names[(r + 1) % 2];
+    RenameMultiParameter(*three.plugin, 0, *expected);
+    // The main thread's ticks, one idle period apart.
+    WaitUntil([&] {
+      clock.Advance(NAudioPluginInterface::kIdlePeriod);
+      NTimerService::Tick();
+      return told > r;
+    });
+  }
+  for (int32_t k = 0; k < 8; ++k) {
+    clock.Advance(NAudioPluginInterface::kIdlePeriod);
+    NTimerService::Tick();
+  }
+  done.store(true);
+  audio.join();
+  loads.join();
+  three.controller->setComponentHandler(nullptr);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(told, rounds);
+  EXPECT_EQ(Vst3Title(three, 0), names[rounds % 2]);
+}
+
+// VST2 hosts hear of a rename as a display to update and read the names
+// afterwards, when a block or a load may hold the parameter lock: they read
+// the new names.
+TEST_F(ProductHostParameters, AVst2HostToldOfARenameReadsTheNewNameBesideABusyLock) {
+  Vst2Product two;
+  two.Start();
+  NAudioPlugin& plugin = two.Plugin();
+  plugin.SetupGUI();
+  const std::string names[2] = {Vst2Text(two, effGetParamName, 0), "Renamed"};
+  for (int32_t r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    const std::string& name = names[(r + 1) % 2];
+    two.host.Clear();
+    RenameMultiParameter(plugin, 0, name);
+    EXPECT_EQ(two.host.Count(audioMasterUpdateDisplay), 1);
+    const LockHolder busy(plugin.GetParameterLock(), true);
+    EXPECT_EQ(Vst2Text(two, effGetParamName, 0), name);
+  }
 }
 
 // One thread that runs the work a test hands it, in turn, as a host's audio

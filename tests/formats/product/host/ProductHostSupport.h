@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/threads/NScopedLock.h"
 #include "io/streams/NMemoryStream.h"
 #include "io/xml/NXmlElement.h"
 #include "io/xml/NXmlWriter.h"
@@ -63,6 +64,17 @@ inline std::string HostText(const NString& text) {
 inline std::string MultiParameterName(NAudioPlugin& plugin, int32_t i, int32_t limit = 128) {
   auto& multi = static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[static_cast<size_t>(i)]);
   return HostText(NString::Abbreviate(multi.Name(), limit));
+}
+
+// Renames multiparameter i, as its editor does, and runs the editor's
+// set-up that follows.
+inline void RenameMultiParameter(NAudioPlugin& plugin, int32_t i, const std::string& name) {
+  auto& multi = static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[static_cast<size_t>(i)]);
+  {
+    const NScopedLock registry(plugin.GetRegistryLock(), true, true);
+    multi.Name() = NString::FromAnsi(name.c_str());
+  }
+  plugin.SetupGUI();
 }
 
 // The value a preset document of the product holds for multiparameter i.
