@@ -196,6 +196,8 @@ uint8_t NAudioPluginWindow::GetModifierKeys() const {
 }
 
 void NAudioPluginWindow::CreateNativeWindow(bool show, bool hidden) {
+  // The thread's screen may have closed with its last window.
+  PrepareEditorScreen();
   CreateEmbeddedWindow(show, hidden);
   if (NControl::HasNativeWindow && !ScreenClipboard) ScreenClipboard.emplace();
 }

@@ -20,6 +20,7 @@
 #include "markup/NMarkupCaption.h"
 #include "markup/export/NHtmlManual.h"
 #include "platform/ui/NClipboardBackend.h"
+#include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NX11Clipboard.h"
 #include "platform/ui/NX11Window.h"
 #include "windows/NWindowDrawers.h"
@@ -31,11 +32,15 @@ namespace {
 
 std::atomic<bool> gScreenWanted{false};
 
-// A screen connection, opened once per thread (as its window backend) and
-// never closed: windows made on one may outlive any one editor, and the
-// library may be unloaded with windows still listed. Each serves its
-// thread's clipboard while editors of that thread use it.
+// A screen connection of a thread (its window backend), opened for the
+// thread's first editor and closed at the thread's release
+// (platform/ui/NGuiThreads.h), when no window is left on it: on the thread
+// itself, or, once it has ended, on the thread that ended its last window.
+// The library may be unloaded with windows still listed, which keep their
+// connection open. Each serves its thread's clipboard while editors of that
+// thread use it.
 struct Screen {
+  uint64_t serial = 0; // names it for its clipboard's users: a connection's address is reused
   NX11Connection* connection = nullptr;
   std::thread::id thread;
   NX11Clipboard* clipboard = nullptr;
@@ -45,8 +50,14 @@ struct Screen {
 struct Screens {
   std::mutex lock;
   std::vector<Screen> opened;
+  uint64_t lastSerial = 0;
 
-  Screen* Find(const NWindowBackend* connection) {
+  Screen* Find(uint64_t serial) {
+    for (Screen& screen : opened)
+      if (screen.serial == serial) return &screen;
+    return nullptr;
+  }
+  Screen* FindOf(const NWindowBackend* connection) {
     for (Screen& screen : opened)
       if (screen.connection == connection) return &screen;
     return nullptr;
@@ -54,9 +65,35 @@ struct Screens {
 };
 
 Screens& TheScreens() {
-  // Never destroyed, as the connections.
+  // Never destroyed, as the connections that stay open.
   static Screens* const screens = new Screens;
   return *screens;
+}
+
+// One screen of a released thread: its clipboard, then its connection.
+void CloseScreen(const Screen& screen, bool onThread) {
+  if (onThread && GetWindowBackend() == screen.connection) SetThreadWindowBackend(nullptr);
+  if (screen.clipboard) {
+    NClipboardBackend::InstallForThread(screen.thread, nullptr);
+    if (!NIsStaticTeardown()) delete screen.clipboard;
+  }
+  delete screen.connection;
+}
+
+// The releaser of a GUI thread: its screens and clipboards go, a later
+// thread's with the id of one that ended with windows left among them. A
+// static teardown leaves the server alone, as the connection does.
+void CloseScreensOf(std::thread::id thread, bool onThread) {
+  std::vector<Screen> closed;
+  {
+    Screens& screens = TheScreens();
+    const std::lock_guard lock(screens.lock);
+    for (const Screen& screen : screens.opened)
+      if (screen.thread == thread) closed.push_back(screen);
+    std::erase_if(screens.opened, [&](const Screen& screen) { return screen.thread == thread; });
+  }
+  for (const Screen& screen : closed)
+    CloseScreen(screen, onThread);
 }
 
 // The product's GUI module: its windows' preset dialogs and control
@@ -114,6 +151,7 @@ void InstallProductGUI() {
     InstallColorControlCreators();
     NAudioPluginEditor::InstallCreators();
     NSetModuleFactory(&MakeWindowsModule);
+    NGuiThreads::AddReleaser(&CloseScreensOf);
   });
 }
 
@@ -126,23 +164,25 @@ void PrepareEditorScreen() {
   NX11Connection* connection = NX11Connection::Open(nullptr).release();
   if (!connection) return;
   SetThreadWindowBackend(connection);
+  // A thread that ends before any window is made closes it then.
+  NGuiThreads::Enlist();
   Screens& screens = TheScreens();
   const std::lock_guard lock(screens.lock);
-  screens.opened.push_back({connection, std::this_thread::get_id()});
+  screens.opened.push_back({++screens.lastSerial, connection, std::this_thread::get_id()});
 }
 
 NScreenClipboardUse::NScreenClipboardUse() {
   // Only the thread that pumps a screen's connection serves its clipboard.
   Screens& screens = TheScreens();
   const std::lock_guard lock(screens.lock);
-  Screen* screen = screens.Find(GetWindowBackend());
+  Screen* screen = screens.FindOf(GetWindowBackend());
   if (!screen) return;
   if (screen->clipboardUsers == 0) {
     screen->clipboard = new NX11Clipboard(*screen->connection);
     NClipboardBackend::InstallForThread(screen->thread, screen->clipboard);
   }
   ++screen->clipboardUsers;
-  mScreen = screen->connection;
+  mScreen = screen->serial;
 }
 
 NScreenClipboardUse::~NScreenClipboardUse() {

@@ -3,7 +3,7 @@
 // installed before the first plug-in opens its editor, in one place, and
 // the screen they show on with its clipboard.
 
-class NWindowBackend;
+#include <cstdint>
 
 // Installs, once per process: the window drawers (software and OpenGL, as
 // the GPU settings choose), the textured style (the module's style from
@@ -16,12 +16,15 @@ void InstallProductGUI();
 // Editors made from now on show on the screen of $DISPLAY: the first editor
 // a host's GUI thread makes opens a display connection of that thread's,
 // the window backend of every later window the thread makes, which only
-// that thread's loop pumps. Without a display the windows stay headless.
+// that thread's loop pumps. It closes once the thread has no window and no
+// instance left, or ends with none (platform/ui/NGuiThreads.h). Without a
+// display the windows stay headless.
 void UseScreenForEditors();
 
-// The window backend for an editor about to be made on the calling thread:
-// a screen connection of its own, once per thread, when UseScreenForEditors
-// was called and no backend serves the thread. GUI thread.
+// The window backend for an editor or its native window about to be made
+// on the calling thread: a screen connection of its own, when
+// UseScreenForEditors was called and no backend serves the thread. GUI
+// thread.
 void PrepareEditorScreen();
 
 // While one of these lives on a screen connection PrepareEditorScreen opened,
@@ -40,5 +43,5 @@ public:
   NScreenClipboardUse& operator=(const NScreenClipboardUse&) = delete;
 
 private:
-  const NWindowBackend* mScreen = nullptr; // the connection whose clipboard it counts in
+  uint64_t mScreen = 0; // the screen whose clipboard it counts in; 0 for none
 };

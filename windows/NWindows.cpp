@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/memory/NDenormalGuard.h"
-#include "core/threads/NEntryGuard.h"
 #include "core/events/NEventQueue.h"
+#include "core/memory/NDenormalGuard.h"
 #include "core/module/NFrameworkState.h"
-#include "core/threads/NScopedLock.h"
 #include "core/module/NSystemMessageBox.h"
+#include "core/threads/NEntryGuard.h"
+#include "core/threads/NScopedLock.h"
 #include "io/xml/NXmlElement.h"
 #include "platform/ui/NGuiLock.h"
+#include "platform/ui/NGuiThreads.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NGuiCreators.h"
 #include "windows/NWin32WindowSystem.h"
@@ -42,6 +43,7 @@ private:
 };
 
 NWindows::NWindows() {
+  NGuiThreads::AddReleaser(&ReleaseThread);
   GpuSettings().ReadFile();
   Start(GpuSettings().GetTimerPeriod());
 }
@@ -132,11 +134,33 @@ bool NWindows::IsServedHere(const NWindowControl* window) const {
 void NWindows::ServeCallingThread() {
   const std::thread::id self = std::this_thread::get_id();
   if (self == mTimerThread) return;
+  // The timer goes when the thread is done with its GUI.
+  NGuiThreads::Enlist();
   const std::lock_guard lock(mThreadTimersMutex);
   for (const auto& timer : mThreadTimers)
     if (timer->Thread == self) return;
   mThreadTimers.push_back(std::make_unique<ThreadTimer>(*this, self));
   mThreadTimers.back()->Start(GpuSettings().GetTimerPeriod());
+}
+
+void NWindows::ReleaseThread(std::thread::id thread, bool onThread) {
+  // Nothing of the thread drains its own queue from now on.
+  if (onThread) NEventQueue::LeaveThreadQueue();
+  std::unique_ptr<ThreadTimer> timer;
+  {
+    NScopedLock hold(ManagerLock(), true, true);
+    if (!gManager) return;
+    const std::lock_guard lock(gManager->mThreadTimersMutex);
+    std::vector<std::unique_ptr<ThreadTimer>>& timers = gManager->mThreadTimers;
+    const auto found = std::find_if(timers.begin(), timers.end(),
+                                    [&](const auto& item) { return item->Thread == thread; });
+    if (found == timers.end()) return;
+    timer = std::move(*found);
+    timers.erase(found);
+  }
+  // Its ticks run only on its thread, which is this one or has ended: its
+  // stop waits for none.
+  timer.reset();
 }
 
 bool NWindows::IsAnyWindowVisible() const {

@@ -64,7 +64,9 @@ public:
   bool IsServedHere(const NWindowControl* window) const;
   // From now on the calling thread has a GUI timer of its own, at the
   // timer's period: the manager's, made with it, serves the thread that
-  // made the manager. Any thread.
+  // made the manager. The timer goes, and the thread posts to the shared
+  // queue again, once the thread has no window and no instance left or
+  // ends (platform/ui/NGuiThreads.h). Any thread.
   void ServeCallingThread();
   // Whether a listed window's native window is shown.
   bool IsAnyWindowVisible() const;
@@ -148,13 +150,15 @@ public:
 private:
   class ThreadTimer;
 
+  // The releaser of a GUI thread (NGuiThreads): its timer goes.
+  static void ReleaseThread(std::thread::id thread, bool onThread);
   void OnTimer();
   void SetCursorMode(int32_t mode);
   void StartTimers(int32_t period);
 
   // The thread the manager's own timer serves, and the timers of the
-  // other threads that serve windows, kept until the manager goes: a timer
-  // may not go while its tick runs.
+  // other threads that serve windows, kept until their thread's release
+  // or the manager goes: a timer may not go while its tick runs elsewhere.
   const std::thread::id mTimerThread = std::this_thread::get_id();
   std::mutex mThreadTimersMutex;
   std::vector<std::unique_ptr<ThreadTimer>> mThreadTimers;

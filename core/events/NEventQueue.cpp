@@ -16,9 +16,16 @@ constinit NEventQueue* gFirstQueue = nullptr;
 std::atomic<uint64_t> gThreadQueueGeneration{1};
 constinit thread_local uint64_t tThreadQueueGeneration = 0;
 
+// The thread's own queue, gone with the thread: its posts from then on (a
+// later thread-local's end) go to the process-wide queue.
+struct OwnQueue {
+  NEventQueue queue;
+  ~OwnQueue() { tThreadQueueGeneration = 0; }
+};
+
 NEventQueue& ThreadQueue() {
-  thread_local NEventQueue queue;
-  return queue;
+  thread_local OwnQueue own;
+  return own.queue;
 }
 
 } // namespace
@@ -191,6 +198,10 @@ void NEventQueue::UseThreadQueue() {
   // Made here, on the thread, before ProcessQueue hands it out.
   ThreadQueue();
   tThreadQueueGeneration = gThreadQueueGeneration.load(std::memory_order_relaxed);
+}
+
+void NEventQueue::LeaveThreadQueue() {
+  tThreadQueueGeneration = 0;
 }
 
 void NEventQueue::ForgetThreadQueues() {

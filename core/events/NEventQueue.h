@@ -58,6 +58,10 @@ public:
   // its own drains run: a host's GUI thread that serves editors of its own
   // keeps their events to itself. Until the next ForgetThreadQueues.
   static void UseThreadQueue();
+  // The calling thread posts to the process-wide queue again, once nothing
+  // of its own drains its queue; what waits there waits until it uses it
+  // again. The queue itself goes with the thread.
+  static void LeaveThreadQueue();
   // Every thread posts to the process-wide queue again; what waits in a
   // thread's own queue waits until that thread uses it again. Any thread.
   static void ForgetThreadQueues();

@@ -7,6 +7,7 @@
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "formats/vst3/NAudioPluginVST3RunLoopTimer.h"
 #include "platform/ui/NGuiLock.h"
+#include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/object/NAudioPlugin.h"
 
@@ -87,7 +88,9 @@ vst3::FUnknown* NVST3DispatchCreateInstance(void* context, const char* name, con
         // The thread that makes an instance is the host's UI thread for it:
         // what the instance posts there, from its making on, runs on that
         // thread's own ticks, never on another host thread's. The thread
-        // gets its GUI timer once the module is there.
+        // gets its GUI timer once the module is there, and keeps both from
+        // now on, until the instance has gone.
+        const NGuiThreadUser making;
         NEventQueue::UseThreadQueue();
         NFormatModuleReference module;
         std::unique_ptr<NAudioPlugin> plugin = CreateFormatPlugin(name, text, module);

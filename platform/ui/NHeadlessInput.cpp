@@ -249,10 +249,9 @@ HWND SetFocus(HWND window) {
   {
     const Lock lock(Get().mutex);
     if (window && !Find(window)) return Fail<HWND>(ERROR_INVALID_HANDLE, nullptr);
-    HWND& focus = FocusOfThread(Get());
-    previous = focus;
+    previous = FocusOfThread(Get());
     if (previous == window) return previous;
-    focus = window;
+    SetFocusOfThread(Get(), window);
   }
   if (previous) SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
   if (window) SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);

@@ -130,7 +130,9 @@ void SetNativeViewable(HWND window, bool viewable);
 void ForwardBackendMessage(void* window, const NBackendMessage& message);
 // The calling thread's backend: its own, else the process's (null: none).
 NWindowBackend* CurrentBackend();
-// The calling thread's focus window. The caller holds the mutex.
-HWND& FocusOfThread(State& state);
+// The calling thread's focus window, and setting it (null: none). The
+// caller holds the mutex.
+HWND FocusOfThread(const State& state);
+void SetFocusOfThread(State& state, HWND window);
 
 } // namespace headless

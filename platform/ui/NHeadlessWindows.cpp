@@ -7,6 +7,7 @@
 #include "platform/os/NMillisecondClock.h"
 #include "platform/ui/NGuiLock.h"
 #include "platform/ui/NGuiOwners.h"
+#include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NHeadlessState.h"
 #include "platform/ui/NTimerService.h"
 
@@ -32,8 +33,17 @@ HWND Handle(uintptr_t key) {
   return reinterpret_cast<HWND>(key);
 }
 
-HWND& FocusOfThread(State& state) {
-  return state.focus[std::this_thread::get_id()];
+HWND FocusOfThread(const State& state) {
+  const auto found = state.focus.find(std::this_thread::get_id());
+  return found == state.focus.end() ? nullptr : found->second;
+}
+
+void SetFocusOfThread(State& state, HWND window) {
+  // A thread without a focus has no entry: threads that end leave none.
+  if (window)
+    state.focus[std::this_thread::get_id()] = window;
+  else
+    state.focus.erase(std::this_thread::get_id());
 }
 
 POINT ScreenOrigin(const Window& window) {
@@ -234,6 +244,8 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
     state.windows[key] = std::move(window);
     state.order.push_back(key);
   }
+  // What the thread holds for its windows stays until its last one goes.
+  NGuiThreads::AddUser();
   SendMessageW(handle, WM_CREATE, 0, 0);
   return handle;
 }
@@ -252,11 +264,13 @@ BOOL DestroyWindow(HWND handle) {
     DestroyWindow(child);
   SendMessageW(handle, WM_DESTROY, 0, 0);
   NTimerWindowHandle timers = 0;
+  std::thread::id thread;
   {
     const Lock lock(state.mutex);
     Window* window = Find(handle);
     if (!window) return 1; // destroyed while it handled WM_DESTROY
     timers = window->timers;
+    thread = window->thread;
     for (const uintptr_t id : window->timerIds)
       ForgetTimer(state, handle, id);
     FreeSurface(*window);
@@ -269,6 +283,8 @@ BOOL DestroyWindow(HWND handle) {
     std::erase(state.order, reinterpret_cast<uintptr_t>(handle));
   }
   if (timers) NTimerService::DestroyTimerWindow(timers);
+  // Its native window has gone: the thread's connection may go with its last.
+  NGuiThreads::RemoveUser(thread);
   return 1;
 }
 

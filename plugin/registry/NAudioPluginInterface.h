@@ -26,6 +26,7 @@
 #include "core/threads/NCriticalSection.h"
 #include "core/threads/NThreadContract.h"
 #include "params/parameters/NParameterBase.h"
+#include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NGuiTimer.h"
 #include "plugin/channels/NBlockBuffer.h"
 #include "plugin/midi/NTransportInfo.h"
@@ -316,6 +317,10 @@ private:
   // Owned; read by Idle on the GUI thread.
   std::atomic<NAudioPlugin*> mPlugin{nullptr};
   NModule* mModule = nullptr; // the reference taken at attach
+  // The host thread that made the instance keeps what it holds for the
+  // GUI (its screen, timer and event queue) until the plug-in has gone
+  // (platform/ui/NGuiThreads.h).
+  const NGuiThreadUser mMakingThread;
   NTransportInfo mTransport;
   uint32_t mTrackColour = 0;
   std::atomic<int32_t> mResizeGuard{0};

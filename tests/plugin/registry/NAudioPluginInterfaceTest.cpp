@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -12,17 +13,18 @@
 #include <vector>
 
 #include "FakeClock.h"
-#include "tests/plugin/FakeHostInterface.h"
-#include "tests/plugin/PluginTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
-#include "core/threads/NEntryGuard.h"
 #include "core/containers/NException.h"
 #include "core/module/NHostFlags.h"
 #include "core/module/NModule.h"
+#include "core/threads/NEntryGuard.h"
 #include "platform/os/NMessageBoxStandIn.h"
+#include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/object/NAudioPlugin.h"
+#include "tests/plugin/FakeHostInterface.h"
+#include "tests/plugin/PluginTestSupport.h"
 
 namespace audioplugininterfacetest {
 
@@ -418,6 +420,53 @@ TEST_F(NAudioPluginInterfaceTest, ADestructorRacingTicksWaitsForThem) {
   done.store(true);
   ticker.join();
   EXPECT_FALSE(gDeletedDuringQuery.load());
+}
+
+// The GUI threads released so far (platform/ui/NGuiThreads.h).
+std::mutex gReleasesMutex;
+std::vector<std::thread::id> gReleases;
+
+void RecordRelease(std::thread::id thread, bool) {
+  const std::lock_guard lock(gReleasesMutex);
+  gReleases.push_back(thread);
+}
+
+size_t ReleasesOfThisThread() {
+  const std::lock_guard lock(gReleasesMutex);
+  return static_cast<size_t>(
+      std::count(gReleases.begin(), gReleases.end(), std::this_thread::get_id()));
+}
+
+// A plug-in that notes, as it goes, how often its thread was released.
+class ReleaseWatchingPlugin : public HostPlugin {
+public:
+  explicit ReleaseWatchingPlugin(size_t& releasesAtDelete) : mReleasesAtDelete(releasesAtDelete) {}
+  ~ReleaseWatchingPlugin() override { mReleasesAtDelete = ReleasesOfThisThread(); }
+
+private:
+  size_t& mReleasesAtDelete;
+};
+
+// The thread that made an instance keeps what it holds for the GUI (its
+// queue, timer and screen) while the plug-in goes, which may still post
+// there; once it has gone the thread is released, on itself.
+TEST_F(NAudioPluginInterfaceTest, TheMakingThreadIsReleasedOnceThePluginHasGone) {
+  NGuiThreads::AddReleaser(&RecordRelease);
+  {
+    // A thread's id may be an ended one's of a test before.
+    const std::lock_guard lock(gReleasesMutex);
+    gReleases.clear();
+  }
+  size_t atDelete = 0, afterwards = 0;
+  std::thread maker([&] {
+    auto made = std::make_unique<FakeHostInterface>();
+    made->AttachPlugin(std::make_unique<ReleaseWatchingPlugin>(atDelete), NString("VST3"));
+    made.reset();
+    afterwards = ReleasesOfThisThread();
+  });
+  maker.join();
+  EXPECT_EQ(atDelete, 0u) << "released while its plug-in went";
+  EXPECT_EQ(afterwards, 1u);
 }
 
 } // namespace audioplugininterfacetest
