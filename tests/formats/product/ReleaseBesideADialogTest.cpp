@@ -29,6 +29,7 @@
 #include "tests/SanitizerBuild.h"
 #include "tests/WaitUntil.h"
 #include "tests/formats/product/TestHome.h"
+#include "tests/formats/product/Vst2EditorHost.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
 #include "tools/host-kit/HostLoop.h"
 #include "tools/host-kit/Vst3Frame.h"
@@ -72,9 +73,11 @@ intptr_t HostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, fl
   }
 }
 
-intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index = 0, intptr_t value = 0,
-                  void* ptr = nullptr, float opt = 0) {
-  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+using vst2editorhost::Dispatch;
+
+bool Painted(HostWindow& window, int width, int height) {
+  return WaitUntil([&] { return window.DistinctColours(0, 0, width, height) > 16; },
+                   std::chrono::seconds(60));
 }
 
 // The host's GUI thread: its own loop, which runs the tasks the host's main
@@ -194,6 +197,9 @@ public:
     return Clock::now() - start;
   }
 
+  // Whether the editor opened and painted its window.
+  bool Shown() { return opened && Painted(*window, width, height); }
+
   AEffect* effect = nullptr;
   std::unique_ptr<HostWindow> window; // made and ended on the GUI thread
   int width = 0, height = 0;
@@ -262,6 +268,9 @@ public:
     ended = true;
     return Clock::now() - start;
   }
+
+  // Whether the editor opened and painted its window.
+  bool Shown() { return opened && Painted(*window, width, height); }
 
   IComponent* component = nullptr;
   IEditController* controller = nullptr;
@@ -338,19 +347,13 @@ private:
   std::unique_ptr<Display, int (*)(Display*)> mDisplay;
 };
 
-bool Painted(HostWindow& window, int width, int height) {
-  return WaitUntil([&] { return window.DistinctColours(0, 0, width, height) > 16; },
-                   std::chrono::seconds(60));
-}
-
 // How long ending an instance like the one under test takes with its editor
 // open and no dialog: the bound is on top of it, whatever a sanitizer's build
 // or a loaded machine make of the release itself. Zero when it did not open.
 template <class Instance, class... Made>
 Clock::duration PlainRelease(GuiThread& gui, Made&&... made) {
   Instance plain(gui, std::forward<Made>(made)...);
-  if (!plain.opened || !Painted(*plain.window, plain.width, plain.height))
-    return Clock::duration::zero();
+  if (!plain.Shown()) return Clock::duration::zero();
   return plain.Release();
 }
 
@@ -440,8 +443,7 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogAtOnce) {
           GuiThread gui(hostLock);
           const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
           Vst2Instance instance(gui, library, Server());
-          CHILD_CHECK(instance.opened, 10);
-          CHILD_CHECK(Painted(*instance.window, instance.width, instance.height), 11);
+          CHILD_CHECK(instance.Shown(), 10);
           User user(Server());
           CHILD_CHECK(user.OpenNewDialog(*instance.window, instance.width), 12);
           Clock::duration took{};
@@ -470,8 +472,7 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseLeavesAnotherInstancesDialogOpen) {
           GuiThread gui(hostLock);
           const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
           Vst2Instance released(gui, library, Server());
-          CHILD_CHECK(released.opened, 10);
-          CHILD_CHECK(Painted(*released.window, released.width, released.height), 11);
+          CHILD_CHECK(released.Shown(), 10);
           released.CloseEditor();
           Vst2Instance other(gui, library, Server());
           CHILD_CHECK(other.opened, 12);
@@ -504,12 +505,10 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogOpenedInAnotherInstance
           GuiThread gui(hostLock);
           const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
           Vst2Instance idler(gui, library, Server());
-          CHILD_CHECK(idler.opened, 10);
-          CHILD_CHECK(Painted(*idler.window, idler.width, idler.height), 11);
+          CHILD_CHECK(idler.Shown(), 10);
           // Opened last, its window shows above the idler's.
           Vst2Instance released(gui, library, Server());
-          CHILD_CHECK(released.opened, 12);
-          CHILD_CHECK(Painted(*released.window, released.width, released.height), 13);
+          CHILD_CHECK(released.Shown(), 12);
           released.StopIdle();
           User user(Server());
           x11host::OtherHostWindows() = {idler.window->Id()};
@@ -536,8 +535,7 @@ TEST_F(ReleaseBesideADialog, AVst3ReleaseEndsItsOwnDialogAtOnce) {
           GuiThread gui(hostLock);
           const auto plain = PlainRelease<Vst3Instance>(gui, factory, host, Server());
           Vst3Instance instance(gui, factory, host, Server());
-          CHILD_CHECK(instance.opened, 10);
-          CHILD_CHECK(Painted(*instance.window, instance.width, instance.height), 11);
+          CHILD_CHECK(instance.Shown(), 10);
           User user(Server());
           CHILD_CHECK(user.OpenNewDialog(*instance.window, instance.width), 12);
           Clock::duration took{};
