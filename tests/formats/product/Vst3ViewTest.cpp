@@ -705,6 +705,18 @@ bool HasFocus(Display* display, Window window) {
   return focus == window;
 }
 
+// Escape pressed in the Presets window once it has the keyboard; whether
+// the window closed through the host's loop.
+bool EscapeClosesPresets(Display* user, const ShownWindow& presets, HostWindow& window,
+                         FakeRunLoop& loop) {
+  if (!loop.RunUntil([&] { return HasFocus(user, presets.id); })) return false;
+  const KeyCode escape = XKeysymToKeycode(user, XK_Escape);
+  XTestFakeKeyEvent(user, escape, True, CurrentTime);
+  XTestFakeKeyEvent(user, escape, False, CurrentTime);
+  XSync(user, False);
+  return loop.RunUntil([&] { return !FindShownTopLevel(user, window.Id()).id; });
+}
+
 // Two presses 200 ms apart on a listed preset load it; a third quick one,
 // or two presses 600 ms apart or 10 pixels apart, only select it. Escape,
 // which closes the window, shows when the editor has handled them.
@@ -741,12 +753,7 @@ TEST_F(Vst3View, ADoubleClickOnAListedPresetLoadsItAndOtherPressesDoNot) {
   XTestFakeButtonEvent(user, 1, False, CurrentTime);
   PressTwiceOnFirstRow(user, presets, 600);
   PressTwiceOnFirstRow(user, presets, 200, 10);
-  ASSERT_TRUE(loop.RunUntil([&] { return HasFocus(user, presets.id); }));
-  const KeyCode escape = XKeysymToKeycode(user, XK_Escape);
-  XTestFakeKeyEvent(user, escape, True, CurrentTime);
-  XTestFakeKeyEvent(user, escape, False, CurrentTime);
-  XSync(user, False);
-  EXPECT_TRUE(loop.RunUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }))
+  EXPECT_TRUE(EscapeClosesPresets(user, presets, window, loop))
       << "Escape left the Presets window open";
   loop.Fire(); // what the editor's timer had yet to tell the host
   EXPECT_EQ(EditsTo(handler, kMoved, saved), 1u) << "other presses loaded the preset";
@@ -790,12 +797,7 @@ TEST_F(Vst3View, AClickOnAListedPresetThatIsNotCurrentThenLoadLoadsIt) {
   const int32_t width = SizeOf(*view).right;
   ShownWindow presets = OpenPresetsWithDusk(mServer.Name(), window, width, user, loop);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(loop.RunUntil([&] { return HasFocus(user, presets.id); }));
-  const KeyCode escape = XKeysymToKeycode(user, XK_Escape);
-  XTestFakeKeyEvent(user, escape, True, CurrentTime);
-  XTestFakeKeyEvent(user, escape, False, CurrentTime);
-  XSync(user, False);
-  ASSERT_TRUE(loop.RunUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }))
+  ASSERT_TRUE(EscapeClosesPresets(user, presets, window, loop))
       << "Escape left the Presets window open";
 
   // "dusk" stays the current preset but is listed no more: its file is
@@ -826,11 +828,7 @@ TEST_F(Vst3View, AClickOnAListedPresetThatIsNotCurrentThenLoadLoadsIt) {
       << "a click on the row, then Load, did not load the preset";
   EXPECT_NEAR(controller->getParamNormalized(kMoved), saved, 1e-6);
 
-  ASSERT_TRUE(loop.RunUntil([&] { return HasFocus(user, presets.id); }));
-  XTestFakeKeyEvent(user, escape, True, CurrentTime);
-  XTestFakeKeyEvent(user, escape, False, CurrentTime);
-  XSync(user, False);
-  EXPECT_TRUE(loop.RunUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }));
+  EXPECT_TRUE(EscapeClosesPresets(user, presets, window, loop));
   CloseView(view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
