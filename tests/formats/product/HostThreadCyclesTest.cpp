@@ -21,6 +21,7 @@
 
 #include "platform/vst2/VstRecords.h"
 #include "tests/SanitizerBuild.h"
+#include "tests/formats/product/ChildWatchdog.h"
 #include "tests/formats/product/TestHome.h"
 #include "tests/formats/product/Vst2EditorHost.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
@@ -157,11 +158,8 @@ public:
   // the process's descriptors and threads stayed within kSlack of the
   // first cycle's; else tells the figures and exits 1.
   void RunCycles(const std::function<bool(void* library, IPluginFactory& factory)>& cycle) {
-    std::thread([] {
-      // A hang is a failure too, told by its own code.
-      std::this_thread::sleep_for(std::chrono::seconds(240));
-      _Exit(3);
-    }).detach();
+    // A cycle is a step.
+    x11host::StartChildWatchdog(std::chrono::seconds(240));
     void* library = dlopen(ORVELA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!library) _Exit(4);
     const auto entry = reinterpret_cast<EntryFunction>(dlsym(library, "ModuleEntry"));
@@ -178,6 +176,7 @@ public:
       std::thread([&] { painted = cycle(library, *factory); }).join();
       if (!painted) ++unpainted;
       if (round == 0) first = UseNow();
+      x11host::WatchdogStep();
     }
     const ProcessUse last = UseNow();
     Dispatch(kept, effClose);

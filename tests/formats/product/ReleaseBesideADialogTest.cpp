@@ -28,6 +28,7 @@
 #include "platform/vst2/VstRecords.h"
 #include "tests/SanitizerBuild.h"
 #include "tests/WaitUntil.h"
+#include "tests/formats/product/ChildWatchdog.h"
 #include "tests/formats/product/TestHome.h"
 #include "tests/formats/product/Vst2EditorHost.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
@@ -390,11 +391,7 @@ public:
   // In a child process: loads the library, runs body with its factory, then
   // unloads it; ends the process with a code of its own when body hangs.
   void InChild(const std::function<void(void* library, IPluginFactory& factory)>& body) {
-    std::thread([] {
-      // The watchdog: a hang is a failure too, told by its own code.
-      std::this_thread::sleep_for(std::chrono::seconds(180));
-      _Exit(3);
-    }).detach();
+    x11host::StartChildWatchdog(std::chrono::seconds(180));
     void* library = dlopen(ORVELA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!library) _Exit(4);
     const auto entry = reinterpret_cast<EntryFunction>(dlsym(library, "ModuleEntry"));

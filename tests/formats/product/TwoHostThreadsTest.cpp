@@ -23,6 +23,7 @@
 
 #include "platform/vst2/VstRecords.h"
 #include "tests/WaitUntil.h"
+#include "tests/formats/product/ChildWatchdog.h"
 #include "tests/formats/product/TestHome.h"
 #include "tests/formats/vst3/FakeVst3Host.h"
 #include "tools/host-kit/HostLoop.h"
@@ -334,8 +335,7 @@ TEST_F(TwoHostThreads, ViewsAttachedUsedAndRemovedBesideAnotherThreadsEditor) {
       // A held thread may still finish the turn it is in.
       const auto vst2Idles = [&] {
         const int64_t from = vst2->turns.load();
-        return WaitUntil([&] { return vst2->turns.load() >= from + 3; },
-                         std::chrono::seconds(20));
+        return WaitUntil([&] { return vst2->turns.load() >= from + 3; }, std::chrono::seconds(20));
       };
       x11host::MakePresetThroughNew(
           mServer.Name(), window, width, Home(),
@@ -366,13 +366,9 @@ TEST_F(TwoHostThreads, ViewsAttachedUsedAndRemovedBesideAnotherThreadsEditor) {
 // opened (their Presets window shown), removed and released in turn on this
 // one; ends the process with a code of its own when a step fails or hangs.
 void EndInstancesBesideAVst2Editor(TwoHostThreads& test) {
-  std::thread([] {
-    // The watchdog: a hang is a failure too, told by its own code. A run
-    // takes half a minute under the thread sanitizer alone, more on a
-    // loaded machine.
-    std::this_thread::sleep_for(std::chrono::seconds(180));
-    _Exit(3);
-  }).detach();
+  // A round is a step: a run takes half a minute under the thread sanitizer
+  // alone, several times that on a loaded machine.
+  x11host::StartChildWatchdog(std::chrono::seconds(180));
   const UserErrorsRecorded recorded;
   std::unique_ptr<Vst2Thread> vst2;
   test.StartVst2(vst2);
@@ -407,6 +403,7 @@ void EndInstancesBesideAVst2Editor(TwoHostThreads& test) {
     view->release();
     instance.reset();
     loop.RunFor(std::chrono::milliseconds(20));
+    x11host::WatchdogStep();
   }
   vst2.reset();
 }
