@@ -1,10 +1,11 @@
 #include "platform/ui/NGuiThreads.h"
 
-#include <algorithm>
+#include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
-#include <vector>
 
+#include "core/containers/NException.h"
 #include "platform/ui/NGuiLock.h"
 
 namespace {
@@ -17,26 +18,28 @@ struct Thread {
 struct Registry {
   std::mutex lock;
   std::map<std::thread::id, Thread> threads;
-  std::vector<NGuiThreads::Releaser> releasers;
 };
 
 Registry& TheRegistry() {
-  // Never destroyed: threads may end after the process's statics go.
+  // Never destroyed: threads may end after the process's statics go. Made
+  // by a thread's first user, whose end at the thread's end keeps the
+  // library loaded until then.
   static Registry* const registry = new Registry;
   return *registry;
 }
 
+// The releasers, added at start-up by the layers that own a thread's
+// resources. Held without the heap: a library that made no GUI thread and
+// is unloaded leaves nothing behind.
+constexpr size_t kMaxReleasers = 4;
+constinit std::array<std::atomic<NGuiThreads::Releaser>, kMaxReleasers> gReleasers{};
+constinit std::mutex gReleasersAdding;
+
 void Release(std::thread::id thread, bool onThread) {
   // The GUI lock before the registry's, as every user's end takes them.
   const std::lock_guard<NGuiMutex> gui(NGuiLock());
-  std::vector<NGuiThreads::Releaser> releasers;
-  {
-    Registry& registry = TheRegistry();
-    const std::lock_guard lock(registry.lock);
-    releasers = registry.releasers;
-  }
-  for (const NGuiThreads::Releaser releaser : releasers)
-    releaser(thread, onThread);
+  for (const auto& slot : gReleasers)
+    if (const NGuiThreads::Releaser releaser = slot.load()) releaser(thread, onThread);
 }
 
 // At the thread's end: what no user holds goes now, the rest with its last
@@ -62,11 +65,16 @@ struct ThreadEnd {
 } // namespace
 
 void NGuiThreads::AddReleaser(Releaser releaser) {
-  Registry& registry = TheRegistry();
-  const std::lock_guard lock(registry.lock);
-  if (std::find(registry.releasers.begin(), registry.releasers.end(), releaser) ==
-      registry.releasers.end())
-    registry.releasers.push_back(releaser);
+  const std::lock_guard adding(gReleasersAdding);
+  for (auto& slot : gReleasers) {
+    const Releaser held = slot.load();
+    if (held == releaser) return;
+    if (!held) {
+      slot.store(releaser);
+      return;
+    }
+  }
+  throw NException("NGuiThreads::AddReleaser", "no room for another releaser", 0);
 }
 
 void NGuiThreads::Enlist() {

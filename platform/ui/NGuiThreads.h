@@ -24,7 +24,8 @@ public:
   using Releaser = void (*)(std::thread::id thread, bool onThread);
 
   // releaser runs at every release from now on; added once however often
-  // it comes. At start-up of the layer that owns a thread's resource.
+  // it comes. At start-up of the layer that owns a thread's resource; room
+  // for four, an NException past them.
   static void AddReleaser(Releaser releaser);
   // The calling thread's release runs at its end (when it has no user
   // left then), even when it never had a user. Any thread.
