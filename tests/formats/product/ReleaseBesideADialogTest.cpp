@@ -407,6 +407,24 @@ public:
     dlclose(library);
   }
 
+  // The same with the host's side made in the child: the error recorder of
+  // the X connections, the GUI thread and the lock its turns take. The test
+  // passes when body returns; a failed step ends the child with its code.
+  void InChildWithHost(const std::function<void(GuiThread& gui, std::mutex& hostLock, void* library,
+                                                IPluginFactory& factory)>& body) {
+    EXPECT_EXIT(
+        {
+          InChild([&](void* library, IPluginFactory& factory) {
+            const x11host::ErrorRecorder recorded;
+            std::mutex hostLock;
+            GuiThread gui(hostLock);
+            body(gui, hostLock, library, factory);
+          });
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+
   const char* Server() { return mServer.Name(); }
   const std::filesystem::path& Home() const { return mHome; }
   FakeHostApplication host{"Release Test"};
@@ -432,61 +450,45 @@ private:
 // release returns at once, the dialog goes as cancelled, and the GUI
 // thread's loop goes on.
 TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogAtOnce) {
-  EXPECT_EXIT(
-      {
-        InChild([&](void* library, IPluginFactory&) {
-          const x11host::ErrorRecorder recorded;
-          std::mutex hostLock;
-          GuiThread gui(hostLock);
-          const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
-          Vst2Instance instance(gui, library, Server());
-          CHILD_CHECK(instance.Shown(), 10);
-          User user(Server());
-          CHILD_CHECK(user.OpenNewDialog(*instance.window, instance.width), 12);
-          Clock::duration took{};
-          {
-            const std::lock_guard hold(hostLock);
-            took = instance.Release();
-          }
-          CHILD_CHECK(WithinBound(took, plain), 13);
-          CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*instance.window); }), 14);
-          CHILD_CHECK(Turns(gui), 15);
-        });
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  InChildWithHost([&](GuiThread& gui, std::mutex& hostLock, void* library, IPluginFactory&) {
+    const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
+    Vst2Instance instance(gui, library, Server());
+    CHILD_CHECK(instance.Shown(), 10);
+    User user(Server());
+    CHILD_CHECK(user.OpenNewDialog(*instance.window, instance.width), 12);
+    Clock::duration took{};
+    {
+      const std::lock_guard hold(hostLock);
+      took = instance.Release();
+    }
+    CHILD_CHECK(WithinBound(took, plain), 13);
+    CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*instance.window); }), 14);
+    CHILD_CHECK(Turns(gui), 15);
+  });
 }
 
 // Another instance's dialog open on the GUI thread, where the released
 // instance's editor was open before: the release returns at once, and the
 // dialog stays open and makes its preset.
 TEST_F(ReleaseBesideADialog, AVst2ReleaseLeavesAnotherInstancesDialogOpen) {
-  EXPECT_EXIT(
-      {
-        InChild([&](void* library, IPluginFactory&) {
-          const x11host::ErrorRecorder recorded;
-          std::mutex hostLock;
-          GuiThread gui(hostLock);
-          const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
-          Vst2Instance released(gui, library, Server());
-          CHILD_CHECK(released.Shown(), 10);
-          released.CloseEditor();
-          Vst2Instance other(gui, library, Server());
-          CHILD_CHECK(other.opened, 12);
-          other.window->Move(100, 60);
-          CHILD_CHECK(Painted(*other.window, other.width, other.height), 13);
-          User user(Server());
-          x11host::OtherHostWindows() = {released.window->Id()};
-          CHILD_CHECK(user.OpenNewDialog(*other.window, other.width), 14);
-          CHILD_CHECK(WithinBound(released.Release(), plain), 15);
-          CHILD_CHECK(user.DialogShown(*other.window), 16);
-          CHILD_CHECK(user.AnswerDialog(*other.window, "dawn"), 18);
-          CHILD_CHECK(WaitUntil([&] { return x11host::HasFileNamed(Home(), "dawn"); }), 19);
-          x11host::OtherHostWindows().clear();
-        });
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  InChildWithHost([&](GuiThread& gui, std::mutex&, void* library, IPluginFactory&) {
+    const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
+    Vst2Instance released(gui, library, Server());
+    CHILD_CHECK(released.Shown(), 10);
+    released.CloseEditor();
+    Vst2Instance other(gui, library, Server());
+    CHILD_CHECK(other.opened, 12);
+    other.window->Move(100, 60);
+    CHILD_CHECK(Painted(*other.window, other.width, other.height), 13);
+    User user(Server());
+    x11host::OtherHostWindows() = {released.window->Id()};
+    CHILD_CHECK(user.OpenNewDialog(*other.window, other.width), 14);
+    CHILD_CHECK(WithinBound(released.Release(), plain), 15);
+    CHILD_CHECK(user.DialogShown(*other.window), 16);
+    CHILD_CHECK(user.AnswerDialog(*other.window, "dawn"), 18);
+    CHILD_CHECK(WaitUntil([&] { return x11host::HasFileNamed(Home(), "dawn"); }), 19);
+    x11host::OtherHostWindows().clear();
+  });
 }
 
 // The released instance's dialog opened while another instance's idle
@@ -494,59 +496,43 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseLeavesAnotherInstancesDialogOpen) {
 // clicks. The release still ends the dialog at once, and the GUI thread's
 // loop and the other instance go on.
 TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogOpenedInAnotherInstancesIdle) {
-  EXPECT_EXIT(
-      {
-        InChild([&](void* library, IPluginFactory&) {
-          const x11host::ErrorRecorder recorded;
-          std::mutex hostLock;
-          GuiThread gui(hostLock);
-          const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
-          Vst2Instance idler(gui, library, Server());
-          CHILD_CHECK(idler.Shown(), 10);
-          // Opened last, its window shows above the idler's.
-          Vst2Instance released(gui, library, Server());
-          CHILD_CHECK(released.Shown(), 12);
-          released.StopIdle();
-          User user(Server());
-          x11host::OtherHostWindows() = {idler.window->Id()};
-          CHILD_CHECK(user.OpenNewDialog(*released.window, released.width), 14);
-          CHILD_CHECK(WithinBound(released.Release(), plain), 15);
-          CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*released.window); }), 16);
-          CHILD_CHECK(Turns(gui), 17);
-          x11host::OtherHostWindows().clear();
-        });
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  InChildWithHost([&](GuiThread& gui, std::mutex&, void* library, IPluginFactory&) {
+    const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
+    Vst2Instance idler(gui, library, Server());
+    CHILD_CHECK(idler.Shown(), 10);
+    // Opened last, its window shows above the idler's.
+    Vst2Instance released(gui, library, Server());
+    CHILD_CHECK(released.Shown(), 12);
+    released.StopIdle();
+    User user(Server());
+    x11host::OtherHostWindows() = {idler.window->Id()};
+    CHILD_CHECK(user.OpenNewDialog(*released.window, released.width), 14);
+    CHILD_CHECK(WithinBound(released.Release(), plain), 15);
+    CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*released.window); }), 16);
+    CHILD_CHECK(Turns(gui), 17);
+    x11host::OtherHostWindows().clear();
+  });
 }
 
 // The same for a VST3 instance whose view the GUI thread's run loop serves:
 // terminate and the last releases return at once, the dialog goes, and the
 // host lets go of the view afterwards.
 TEST_F(ReleaseBesideADialog, AVst3ReleaseEndsItsOwnDialogAtOnce) {
-  EXPECT_EXIT(
-      {
-        InChild([&](void*, IPluginFactory& factory) {
-          const x11host::ErrorRecorder recorded;
-          std::mutex hostLock;
-          GuiThread gui(hostLock);
-          const auto plain = PlainRelease<Vst3Instance>(gui, factory, host, Server());
-          Vst3Instance instance(gui, factory, host, Server());
-          CHILD_CHECK(instance.Shown(), 10);
-          User user(Server());
-          CHILD_CHECK(user.OpenNewDialog(*instance.window, instance.width), 12);
-          Clock::duration took{};
-          {
-            const std::lock_guard hold(hostLock);
-            took = instance.Release();
-          }
-          CHILD_CHECK(WithinBound(took, plain), 13);
-          CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*instance.window); }), 14);
-          CHILD_CHECK(Turns(gui), 15);
-        });
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  InChildWithHost([&](GuiThread& gui, std::mutex& hostLock, void*, IPluginFactory& factory) {
+    const auto plain = PlainRelease<Vst3Instance>(gui, factory, host, Server());
+    Vst3Instance instance(gui, factory, host, Server());
+    CHILD_CHECK(instance.Shown(), 10);
+    User user(Server());
+    CHILD_CHECK(user.OpenNewDialog(*instance.window, instance.width), 12);
+    Clock::duration took{};
+    {
+      const std::lock_guard hold(hostLock);
+      took = instance.Release();
+    }
+    CHILD_CHECK(WithinBound(took, plain), 13);
+    CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*instance.window); }), 14);
+    CHILD_CHECK(Turns(gui), 15);
+  });
 }
 
 } // namespace releasebesideadialogtest
