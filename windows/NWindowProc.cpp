@@ -288,18 +288,20 @@ LRESULT HandleMessage(NWin32WindowSystem& system, HWND window, UINT message, WPA
 } // namespace
 
 LRESULT NWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // The control is looked up under the GUI lock: another thread ending an
-  // instance destroys its windows under it, so the control found is whole.
-  std::unique_lock<NGuiMutex> lock(NWindows::GuiLock());
-  NWindowControl* control = ControlOf(window);
-  NWin32WindowSystem* system = NWin32WindowSystem::Current();
-  if (!control || !system || (NWindows::ExclusiveWindow && NWindows::ExclusiveWindow != control)) {
-    lock.unlock();
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
   return NGuardedCall(
       "NWindowProc (messages)",
       [&]() -> LRESULT {
+        // The control is looked up under the GUI lock: another thread ending
+        // an instance destroys its windows under it, so the control found is
+        // whole.
+        std::unique_lock<NGuiMutex> lock(NWindows::GuiLock());
+        NWindowControl* control = ControlOf(window);
+        NWin32WindowSystem* system = NWin32WindowSystem::Current();
+        if (!control || !system ||
+            (NWindows::ExclusiveWindow && NWindows::ExclusiveWindow != control)) {
+          lock.unlock();
+          return DefWindowProcW(window, message, wParam, lParam);
+        }
         // The message counts as a loop of this thread's while it runs.
         const NMessageLoopCounterGuard loop;
         return HandleMessage(*system, window, message, wParam, lParam, *control);

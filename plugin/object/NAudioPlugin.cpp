@@ -224,7 +224,7 @@ void NAudioPlugin::DestroyPluginWindow() noexcept {
       [&] {
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
         // The windows go once no other thread runs this instance's code.
-        NGuiEndOwnerElsewhere(this, kOwnerLeavesWithin);
+        EndEditorElsewhere();
         NScopedLock lock(GetGUILock(), true, true);
         DestroyEditorContents();
         mEditorWindow.reset();

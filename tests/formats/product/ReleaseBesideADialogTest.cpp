@@ -15,7 +15,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -61,18 +60,6 @@ constexpr auto kReleaseBound = std::chrono::seconds(3);
 #else
 constexpr auto kReleaseBound = std::chrono::seconds(1);
 #endif
-
-intptr_t HostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
-  switch (opcode) {
-  case audioMasterVersion:
-    return 2400;
-  case audioMasterGetProductString:
-    std::strcpy(static_cast<char*>(ptr), "Release Test");
-    return 1;
-  default:
-    return 0;
-  }
-}
 
 using vst2editorhost::Dispatch;
 
@@ -146,7 +133,7 @@ public:
   Vst2Instance(GuiThread& gui, void* library, const char* server) : mGui(gui) {
     gui.Run([&](hostkit::HostLoop& loop) {
       const auto entry = reinterpret_cast<Vst2Entry>(dlsym(library, "VSTPluginMain"));
-      effect = entry ? entry(&HostCallback) : nullptr;
+      effect = entry ? entry(&vst2editorhost::EditorHostCallback) : nullptr;
       if (!effect) return;
       Dispatch(effect, effOpen);
       Dispatch(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
