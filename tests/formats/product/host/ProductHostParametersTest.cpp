@@ -508,37 +508,58 @@ double LateDistance(const std::vector<float>& a, const std::vector<float>& b) {
 // real-time blocks is heard in the render as in an instance that had it
 // before the set-up (a glide, a vibrato's phase or the latency of the other
 // crossover aside), in both formats: "AGC", "Limiter" and the stereo modes
-// switch modules on or off, which the routing follows.
-TEST_F(ProductHostParameters, AChangeRightBeforeAnOfflineRenderIsHeardInIt) {
+// switch modules on or off, which the routing follows. The sweep runs as
+// four tests, each format's parameters in two halves, so that each stays
+// well within its time limit under the sanitizers.
+using OfflineRender = std::vector<float> (*)(FakeClock&, int32_t, float, Moment);
+struct OfflineSweep {
+  const char* name;
+  OfflineRender render;
+  int32_t first, end; // the parameters [first, end)
+};
+void PrintTo(const OfflineSweep& sweep, std::ostream* out) { *out << sweep.name; }
+
+class OfflineRenderChange : public ProductHostTest,
+                            public testing::WithParamInterface<OfflineSweep> {};
+
+TEST_P(OfflineRenderChange, AChangeRightBeforeAnOfflineRenderIsHeardInIt) {
   FakeClock clock;
   Vst2Product fresh;
   fresh.Start();
-  using Render = std::vector<float> (*)(FakeClock&, int32_t, float, Moment);
+  const OfflineSweep& sweep = GetParam();
   // Left out: tape wow (2), whose rise from the main thread while no blocks
   // arrive makes the next block allocate.
-  for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+  for (int32_t i = sweep.first; i < sweep.end; ++i) {
     if (i == 2 || (kSanitized && i % 4 != 2 && i != 50)) continue;
+    SCOPED_TRACE(testing::Message() << i << " " << sweep.name);
     const float value = FarValue(fresh.effect->getParameter(fresh.effect, i));
-    for (const Render render : {&Vst2OfflineRender, &Vst3OfflineRender}) {
-      SCOPED_TRACE(testing::Message() << i << (render == &Vst2OfflineRender ? " VST2" : " VST3"));
-      const std::vector<float> late = render(clock, i, value, Moment::kAfterSetup);
-      const double fromEarly = LateDistance(late, render(clock, i, value, Moment::kBeforeSetup));
-      const double fromNone = LateDistance(late, render(clock, i, value, Moment::kNever));
-      // Closer to the render that had the change than to the one without it,
-      // unless the change is too quiet to tell.
-      EXPECT_TRUE(fromEarly < fromNone || fromEarly < 1e-3) << fromEarly << " " << fromNone;
-    }
+    const std::vector<float> late = sweep.render(clock, i, value, Moment::kAfterSetup);
+    const double fromEarly = LateDistance(late, sweep.render(clock, i, value, Moment::kBeforeSetup));
+    const double fromNone = LateDistance(late, sweep.render(clock, i, value, Moment::kNever));
+    // Closer to the render that had the change than to the one without it,
+    // unless the change is too quiet to tell.
+    EXPECT_TRUE(fromEarly < fromNone || fromEarly < 1e-3) << fromEarly << " " << fromNone;
   }
 }
+
+constexpr int32_t kSweepHalf = kPublicMultiParameters / 2;
+INSTANTIATE_TEST_SUITE_P(
+    Halves, OfflineRenderChange,
+    testing::Values(OfflineSweep{"Vst2FirstHalf", &Vst2OfflineRender, 0, kSweepHalf},
+                    OfflineSweep{"Vst2SecondHalf", &Vst2OfflineRender, kSweepHalf,
+                                 kPublicMultiParameters},
+                    OfflineSweep{"Vst3FirstHalf", &Vst3OfflineRender, 0, kSweepHalf},
+                    OfflineSweep{"Vst3SecondHalf", &Vst3OfflineRender, kSweepHalf,
+                                 kPublicMultiParameters}),
+    [](const testing::TestParamInfo<OfflineSweep>& info) { return info.param.name; });
 
 // A change the host made while no blocks arrived, on its way to the
 // processing along a ramp when the set-up comes, is heard after it: the
 // output level and a band's gain, both formats.
 TEST_F(ProductHostParameters, AChangeMadeBeforeASetUpIsHeardAfterIt) {
   FakeClock clock;
-  using Render = std::vector<float> (*)(FakeClock&, int32_t, float, Moment);
   for (const int32_t index : {1, 10})
-    for (const Render render : {&Vst2OfflineRender, &Vst3OfflineRender}) {
+    for (const OfflineRender render : {&Vst2OfflineRender, &Vst3OfflineRender}) {
       SCOPED_TRACE(testing::Message()
                    << index << (render == &Vst2OfflineRender ? " VST2" : " VST3"));
       EXPECT_GT(LateDistance(render(clock, index, 1.0f, Moment::kBeforeSetup),
