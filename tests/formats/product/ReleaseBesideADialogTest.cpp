@@ -435,22 +435,29 @@ private:
 // The released instance's own dialog, with the host's main thread holding
 // its lock around the release, which the GUI thread's turns take: the
 // release returns at once, the dialog goes as cancelled, and the GUI
-// thread's loop goes on.
+// thread's loop goes on. made: what an instance of the format is made of
+// besides the X server.
+template <class Instance, class... Made>
+void ReleaseEndsItsOwnDialogAtOnce(GuiThread& gui, std::mutex& hostLock, const char* server,
+                                   Made&&... made) {
+  const auto plain = PlainRelease<Instance>(gui, made..., server);
+  Instance instance(gui, made..., server);
+  CHILD_CHECK(instance.Shown(), 10);
+  User user(server);
+  CHILD_CHECK(user.OpenNewDialog(*instance.window, instance.width), 12);
+  Clock::duration took{};
+  {
+    const std::lock_guard hold(hostLock);
+    took = instance.Release();
+  }
+  CHILD_CHECK(WithinBound(took, plain), 13);
+  CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*instance.window); }), 14);
+  CHILD_CHECK(Turns(gui), 15);
+}
+
 TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogAtOnce) {
   InChildWithHost([&](GuiThread& gui, std::mutex& hostLock, void* library, IPluginFactory&) {
-    const auto plain = PlainRelease<Vst2Instance>(gui, library, Server());
-    Vst2Instance instance(gui, library, Server());
-    CHILD_CHECK(instance.Shown(), 10);
-    User user(Server());
-    CHILD_CHECK(user.OpenNewDialog(*instance.window, instance.width), 12);
-    Clock::duration took{};
-    {
-      const std::lock_guard hold(hostLock);
-      took = instance.Release();
-    }
-    CHILD_CHECK(WithinBound(took, plain), 13);
-    CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*instance.window); }), 14);
-    CHILD_CHECK(Turns(gui), 15);
+    ReleaseEndsItsOwnDialogAtOnce<Vst2Instance>(gui, hostLock, Server(), library);
   });
 }
 
@@ -506,19 +513,7 @@ TEST_F(ReleaseBesideADialog, AVst2ReleaseEndsItsOwnDialogOpenedInAnotherInstance
 // host lets go of the view afterwards.
 TEST_F(ReleaseBesideADialog, AVst3ReleaseEndsItsOwnDialogAtOnce) {
   InChildWithHost([&](GuiThread& gui, std::mutex& hostLock, void*, IPluginFactory& factory) {
-    const auto plain = PlainRelease<Vst3Instance>(gui, factory, host, Server());
-    Vst3Instance instance(gui, factory, host, Server());
-    CHILD_CHECK(instance.Shown(), 10);
-    User user(Server());
-    CHILD_CHECK(user.OpenNewDialog(*instance.window, instance.width), 12);
-    Clock::duration took{};
-    {
-      const std::lock_guard hold(hostLock);
-      took = instance.Release();
-    }
-    CHILD_CHECK(WithinBound(took, plain), 13);
-    CHILD_CHECK(WaitUntil([&] { return !user.DialogShown(*instance.window); }), 14);
-    CHILD_CHECK(Turns(gui), 15);
+    ReleaseEndsItsOwnDialogAtOnce<Vst3Instance>(gui, hostLock, Server(), factory, host);
   });
 }
 
