@@ -133,7 +133,6 @@ void NDynamicsProcessor::Setup(NDynamicsSettings& settings, bool withEqualizer) 
   SetupGain(settings);
   // A bypassed engine is sized as well: the reset that ends the bypass runs
   // on the audio thread and finds every buffer and equaliser state in place.
-  sideChain.equalizer.lock = lock;
   sideChain.UpdateBand(settings.sampleRate);
   if (withEqualizer && sideChain.SideChainEqEnabled) sideChain.UpdateEqualizer();
   lookAheadActive = !bypass && LookAheadDelay > 0;
@@ -194,6 +193,10 @@ void NDynamicsProcessor::ConvertCurves(NDynamicsSettings& settings) const {
 
 void NDynamicsProcessor::SetSideChainSampleRate(double sampleRate) {
   sideChain.SetSampleRate(sampleRate);
+}
+
+void NDynamicsProcessor::SetLock(NLockable* lock) {
+  if (sideChain.equalizer.lock != lock) sideChain.equalizer.lock = lock;
 }
 
 void NDynamicsProcessor::ResetSideChain(NParameterOwner* owner) {

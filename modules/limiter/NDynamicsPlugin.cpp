@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/threads/NEntryGuard.h"
 #include "core/containers/NRounding.h"
 #include "core/containers/NVariant.h"
+#include "core/threads/NEntryGuard.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
 #include "modules/frame/NDetectorLawStore.h"
@@ -251,6 +251,7 @@ void NDynamicsPlugin::ApplySettings(bool withEqualizer) {
   mEngine.Setup(mSettings, withEqualizer);
   for (int32_t c = 0; c < mState.ChannelCount(); ++c)
     mEngine.SetupChannel(mState.channels[c]);
+  mLatency.store(mEngine.Latency(), std::memory_order_relaxed);
 }
 
 // -- Update and settings -----------------------------------------------------
