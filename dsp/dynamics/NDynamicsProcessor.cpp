@@ -214,7 +214,8 @@ void NDynamicsProcessor::Store(const NStoreContext& context, bool withBand) {
               [this](const NVariant& value) { SideChainPlay = value.ToBool(); });
   StoreAlways(context, "SideChainSecondaryChannel", NVariant(SideChainSecondaryChannel),
               [this](const NVariant& value) { SideChainSecondaryChannel = value.ToBool(); });
-  StoreAlways(context, "LookAheadDelay", NVariant(LookAheadDelay), [this](const NVariant& value) {
+  const int32_t lookAhead = LookAheadDelay.load(std::memory_order_relaxed);
+  StoreAlways(context, "LookAheadDelay", NVariant(lookAhead), [this](const NVariant& value) {
     if (!IsFloating(value)) {
       LookAheadDelay = std::clamp(value.ToInt(), 0, static_cast<int32_t>(kLongestLookAhead));
       return;

@@ -16,6 +16,7 @@
 // that length allocate nothing, on whichever thread; a longer block grows
 // them once.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/containers/NArray.h"
@@ -117,7 +118,7 @@ public:
   void SetChannelCount(int32_t count, bool keepBuffers);
 
   // The delay the engine adds, in samples: the look-ahead; 0 bypassed.
-  int32_t Latency() const { return bypass ? 0 : LookAheadDelay; }
+  int32_t Latency() const { return bypass ? 0 : LookAheadDelay.load(std::memory_order_relaxed); }
   // The gains of single levels through the first and the second curve.
   double TransferGain(double level) { return transferLookup(transferCurve, level); }
   double SecondTransferGain(double level) { return secondLookup(secondTransferCurve, level); }
@@ -141,7 +142,9 @@ public:
   bool detectorOn = true; // off: the sources are levels already
   bool bypass = false;
   double LinkChannels = 1; // 1 fully linked, 0 independent
-  int32_t LookAheadDelay = 0;
+  // Samples. Owners' resets write it on the audio thread while saves on a
+  // host's thread read it.
+  std::atomic<int32_t> LookAheadDelay{0};
   bool TrueRMS = true;
   bool SuperFastAttack = false;
   NSideChainFilter sideChain;

@@ -239,10 +239,11 @@ void NDynamicsPlugin::OnReset() {
 
 // Without withEqualizer (a reset on the audio thread) the side-chain
 // equaliser keeps the design and the channel states that set-up and loads
-// made.
+// made; the link, which saves read beside the blocks, is written by set-up
+// and loads alone.
 void NDynamicsPlugin::ApplySettings(bool withEqualizer) {
   FillSettings();
-  mEngine.LinkChannels = 0; // channels limit independently
+  if (withEqualizer) mEngine.LinkChannels = 0; // channels limit independently
   mEngine.bypass = false;
   const double delay = std::max(attack.GetProcessingValue(), peakHold.GetProcessingValue()) *
                        lookAhead.GetProcessingValue() * GetSampleRate();

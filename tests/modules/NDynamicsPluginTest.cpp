@@ -521,6 +521,10 @@ TEST(NDynamicsPlugin, HostChangesResetsAndSetUpsFromAnotherThreadWhileBlocksRun)
     if (k % 5 == 0) l.module.RunDueLatencyCheck();
     if (k % 20 == 0) l.module.Setup();
     if (k % 3 == 0) RequestPluginReset(l.module);
+    if (k % 4 == 0) {
+      NXmlElement saved("limiter");
+      l.module.Store(NStoreContext{NStoreContext::kWrite, &saved});
+    }
     lockKept = lockKept && l.module.GetEngine().sideChain.equalizer.lock == setUp;
     latencyKnown =
         latencyKnown && l.module.GetInternalLatency() >= 0 && l.module.GetTailSamples() >= 0;
