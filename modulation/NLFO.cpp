@@ -7,8 +7,8 @@
 #include "dsp/spectral/NPitchAnalyzer.h"
 #include "multiparams/NLinkRangeParameter.h"
 #include "multiparams/NParameterLink.h"
-#include "plugin/registry/NPluginModulatorList.h"
 #include "plugin/children/NPluginChildCreators.h"
+#include "plugin/registry/NPluginModulatorList.h"
 
 namespace {
 
@@ -201,11 +201,13 @@ void NAudioPlugin::NLFO::Reset() {
   followerSetupPending = envelopeSetupPending = false;
 }
 
+// The band-pass stays on: the blocks never switch it, as saves read it.
 void NAudioPlugin::NLFO::ResetDetector() {
   if (!detector) return;
   detector->settings.SetDefaults();
   detector->dynamics.ResetShapes();
   detector->sideChain.SetDefaults();
+  detector->sideChain.EnabledSideChain = true;
 }
 
 void NAudioPlugin::NLFO::ResetFollower(const DetectorHelp& help) {

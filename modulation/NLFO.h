@@ -28,14 +28,14 @@
 #include "modulation/groups/NLFOShape.h"
 #include "modulation/groups/NTempoSync.h"
 #include "multiparams/NParameterLinkOwner.h"
-#include "params/sets/NADSRParameters.h"
 #include "params/kinds/NBoolParameter.h"
 #include "params/kinds/NParameterDouble.h"
 #include "params/kinds/NParameterInt.h"
-#include "params/parameters/NParameterList.h"
 #include "params/kinds/NParameterLogFrequency.h"
-#include "plugin/object/NAudioPlugin.h"
+#include "params/parameters/NParameterList.h"
+#include "params/sets/NADSRParameters.h"
 #include "plugin/children/NPluginModulator.h"
+#include "plugin/object/NAudioPlugin.h"
 #include "signal/adsr/NADSR.h"
 #include "signal/generator/NSignalGenerator.h"
 
@@ -287,6 +287,9 @@ public:
   // The detector's settings from the active mode's parameters; the delay
   // stays within the line reserved at set-up. Set-up, loads and the block.
   void UpdateDetector() noexcept;
+  // The active mode's attack, release, hold, RMS length and release mode
+  // into s. Any thread.
+  void FillDetectorTimes(NLevelDetectorSettings& s) noexcept;
   // The detector chain over n samples of channelCount channels: the
   // band-pass, the mean square (or Maximize's 0/1), the pitch and transient
   // blends, the level detector and the delay. The last value becomes the
@@ -394,7 +397,6 @@ private:
   void ResetFollowerSettings();
   void StoreDetectorOptions(const NStoreContext& context);
   void StoreFeedbackChannel(const NStoreContext& context);
-  void ResetDetectorSettings();
   void StoreEnvelope(const NStoreContext& context);
   void ResetEnvelopeSettings();
   void StoreRandomizer(const NStoreContext& context);

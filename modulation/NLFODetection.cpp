@@ -57,20 +57,25 @@ void NAudioPlugin::NLFO::SetupDetector() {
 void NAudioPlugin::NLFO::UpdateDetector() noexcept {
   if (!HasAudioInput() || !detector) return;
   NLFODetector& d = *detector;
-  NLevelDetectorSettings& s = d.settings;
+  NLevelDetectorSettings& s = d.applied;
+  s = d.settings;
   const double rate = GetOwner().GetProcessingRate();
   s.sampleRate = rate;
+  FillDetectorTimes(s);
+  d.dynamics.NLevelDetector::Setup(s);
+  d.dynamics.NLevelDetector::SetupChannel(d.detectorChannel);
+  const double delay = Mode == kLFOMIDIEnvelope ? 0.0 : follower.Delay.GetProcessingValue() * rate;
+  // The line was reserved for the longest delay at set-up.
+  d.delay.SetLength(static_cast<int32_t>(std::clamp(delay, 0.0, double(d.delay.StorageCount()))));
+}
+
+void NAudioPlugin::NLFO::FillDetectorTimes(NLevelDetectorSettings& s) noexcept {
   const bool envelopeMode = Mode == kLFOMIDIEnvelope;
   s.attack = (envelopeMode ? envelope.Attack : follower.Attack).GetProcessingValue();
   s.release = (envelopeMode ? envelope.Release : follower.Release).GetProcessingValue();
   s.peakHold = (envelopeMode ? envelope.Hold : follower.Hold).GetProcessingValue();
   s.rmsLength = (envelopeMode ? envelope.RMSLength : follower.RMSLength).GetProcessingValue();
   s.releaseTimeMode = envelopeMode ? envelope.ReleaseTimeMode : follower.ReleaseTimeMode;
-  d.dynamics.NLevelDetector::Setup(s);
-  d.dynamics.NLevelDetector::SetupChannel(d.detectorChannel);
-  const double delay = envelopeMode ? 0.0 : follower.Delay.GetProcessingValue() * rate;
-  // The line was reserved for the longest delay at set-up.
-  d.delay.SetLength(static_cast<int32_t>(std::clamp(delay, 0.0, double(d.delay.StorageCount()))));
 }
 
 const float* NAudioPlugin::NLFO::DetectLevel(float* const* channels, int32_t n,
@@ -86,7 +91,6 @@ const float* NAudioPlugin::NLFO::DetectLevel(float* const* channels, int32_t n,
     NSideChainFilter& filter = d->sideChain;
     filter.SideChainMinF = bandMin, filter.SideChainMaxF = bandMax;
     filter.SideChainResonance = filter.SideChainMaxQ = bandQ;
-    filter.EnabledSideChain = true;
     filter.UpdateBand(d->sampleRate);
   }
   float* const* analysed = channels;

@@ -52,7 +52,11 @@ public:
   std::vector<std::unique_ptr<NLevelDetector::Channel>> channels;
   // The follower's detector with attack and release.
   NDynamicsProcessor dynamics;
+  // The stored settings: set-up and loads write them, saves read them.
   NLevelDetectorSettings settings;
+  // What the detector runs: the stored settings with the active mode's
+  // times, written and read by the block's updates alone.
+  NLevelDetectorSettings applied;
   // Hz, written by the modulator before it processes.
   double sampleRate = 44100;
   // Level detection of the analysed signal (RMS window, peak hold).

@@ -160,7 +160,7 @@ void NAudioPlugin::NLFO::StoreDetectorOptions(const NStoreContext& context) {
     ResetValue(TransientModulation);
     TransientMode = 0;
     if (Mode == kLFOPitch) FeedbackChannel = 0;
-    ResetDetectorSettings();
+    ResetDetector();
     return;
   }
   if (!detector && !writing) {
@@ -172,13 +172,21 @@ void NAudioPlugin::NLFO::StoreDetectorOptions(const NStoreContext& context) {
   context.StoreKeyword(NXmlKey("TransientMode"), TransientMode, 0, kTransientModeKeywords);
   NXmlElement& envelopeElement = context.element->GetOrAddSubItem(NString("Envelope"));
   if (!writing && !envelopeElement.FindSubItem(NString("Advanced"))) {
-    ResetDetectorSettings();
+    ResetDetector();
     return;
   }
   if (!detector) return; // writing without a detector: its settings are the defaults
   NXmlElement& advanced = envelopeElement.GetOrAddSubItem(NString("Advanced"));
   const NStoreContext c = context.ForElement(advanced);
-  detector->settings.Store(c);
+  if (writing) {
+    // The blocks' settings are theirs alone: a save takes the times from
+    // the parameters, as the blocks do.
+    NLevelDetectorSettings saved = detector->settings;
+    FillDetectorTimes(saved);
+    saved.Store(c);
+  } else {
+    detector->settings.Store(c);
+  }
   StoreCustomShape(c, "CustomAttackShape", detector->settings.attackMode,
                    detector->dynamics.attackShape);
   StoreCustomShape(c, "CustomReleaseShape", detector->settings.releaseMode,
@@ -186,6 +194,9 @@ void NAudioPlugin::NLFO::StoreDetectorOptions(const NStoreContext& context) {
   // Compiled here, off the audio thread, for the detector updates there.
   if (!writing) detector->dynamics.CompileShapes();
   detector->sideChain.Store(c, false);
+  // The band-pass is always on; set here, off the audio thread that saves
+  // run beside.
+  if (!writing) detector->sideChain.EnabledSideChain = true;
 }
 
 // Kept in every mode, as stored: a channel the list does not have is ignored
@@ -194,13 +205,6 @@ void NAudioPlugin::NLFO::StoreFeedbackChannel(const NStoreContext& context) {
   if (GetOwner().GetFeedbackChannels().count <= 0) return;
   NXmlElement& envelopeElement = context.element->GetOrAddSubItem(NString("Envelope"));
   context.ForElement(envelopeElement).StoreInt(NXmlKey("FeedbackChannel"), FeedbackChannel, 0);
-}
-
-void NAudioPlugin::NLFO::ResetDetectorSettings() {
-  if (!detector) return;
-  detector->settings.SetDefaults();
-  detector->dynamics.ResetShapes();
-  detector->sideChain.SetDefaults();
 }
 
 void NAudioPlugin::NLFO::StoreEnvelope(const NStoreContext& context) {

@@ -133,7 +133,6 @@ void NDynamicsProcessor::Setup(NDynamicsSettings& settings, bool withEqualizer) 
   SetupGain(settings);
   // A bypassed engine is sized as well: the reset that ends the bypass runs
   // on the audio thread and finds every buffer and equaliser state in place.
-  sideChain.equalizer.lock = lock;
   sideChain.UpdateBand(settings.sampleRate);
   if (withEqualizer && sideChain.SideChainEqEnabled) sideChain.UpdateEqualizer();
   lookAheadActive = !bypass && LookAheadDelay > 0;
@@ -196,6 +195,10 @@ void NDynamicsProcessor::SetSideChainSampleRate(double sampleRate) {
   sideChain.SetSampleRate(sampleRate);
 }
 
+void NDynamicsProcessor::SetLock(NLockable* lock) {
+  if (sideChain.equalizer.lock != lock) sideChain.equalizer.lock = lock;
+}
+
 void NDynamicsProcessor::ResetSideChain(NParameterOwner* owner) {
   sideChain.Init(owner);
 }
@@ -211,7 +214,8 @@ void NDynamicsProcessor::Store(const NStoreContext& context, bool withBand) {
               [this](const NVariant& value) { SideChainPlay = value.ToBool(); });
   StoreAlways(context, "SideChainSecondaryChannel", NVariant(SideChainSecondaryChannel),
               [this](const NVariant& value) { SideChainSecondaryChannel = value.ToBool(); });
-  StoreAlways(context, "LookAheadDelay", NVariant(LookAheadDelay), [this](const NVariant& value) {
+  const int32_t lookAhead = LookAheadDelay.load(std::memory_order_relaxed);
+  StoreAlways(context, "LookAheadDelay", NVariant(lookAhead), [this](const NVariant& value) {
     if (!IsFloating(value)) {
       LookAheadDelay = std::clamp(value.ToInt(), 0, static_cast<int32_t>(kLongestLookAhead));
       return;

@@ -16,6 +16,7 @@
 // that length allocate nothing, on whichever thread; a longer block grows
 // them once.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/containers/NArray.h"
@@ -63,11 +64,16 @@ public:
   // converts their curves into the curve domain in place, so owners pass a
   // working copy. Allocates only when a curve outgrows its compiled storage.
   // Without withEqualizer the side-chain equaliser keeps its last design
-  // (owners that set up on the audio thread rebuild it elsewhere).
+  // (owners that set up on the audio thread rebuild it elsewhere), and Setup
+  // writes nothing that the equaliser's editor reads.
   void Setup(NDynamicsSettings& settings, bool withEqualizer = true);
   // The detector, gains, make-up and compiled curves.
   void SetupGain(NDynamicsSettings& settings);
   void SetSideChainSampleRate(double sampleRate);
+  // Hands the owner's processing lock to the side-chain equaliser, whose
+  // editor reads it without a lock: set-up only, written only when it
+  // changes, so that neither a later set-up nor a reset touches it.
+  void SetLock(NLockable* lock);
   void ResetSideChain(NParameterOwner* owner);
   void Store(const NStoreContext& context, bool withBand);
 
@@ -111,11 +117,12 @@ public:
   // Shrinks the array to max(count, 0) records; never grows it.
   void SetChannelCount(int32_t count, bool keepBuffers);
 
+  // The delay the engine adds, in samples: the look-ahead; 0 bypassed.
+  int32_t Latency() const { return bypass ? 0 : LookAheadDelay.load(std::memory_order_relaxed); }
   // The gains of single levels through the first and the second curve.
   double TransferGain(double level) { return transferLookup(transferCurve, level); }
   double SecondTransferGain(double level) { return secondLookup(secondTransferCurve, level); }
 
-  NLockable* lock = nullptr; // the owner's processing lock, handed to the side-chain equaliser
   // The longest block the host announced; the owner sets it before set-up.
   int32_t maxBlockLength = 0;
   double mix = 1;
@@ -135,7 +142,9 @@ public:
   bool detectorOn = true; // off: the sources are levels already
   bool bypass = false;
   double LinkChannels = 1; // 1 fully linked, 0 independent
-  int32_t LookAheadDelay = 0;
+  // Samples. Owners' resets write it on the audio thread while saves on a
+  // host's thread read it.
+  std::atomic<int32_t> LookAheadDelay{0};
   bool TrueRMS = true;
   bool SuperFastAttack = false;
   NSideChainFilter sideChain;

@@ -129,9 +129,12 @@ void NSideChainFilter::Store(const NStoreContext& context, bool withBand) {
     StoreScalar(context, kResonance, SideChainResonance, kDefaultResonance);
     StoreScalar(context, kMaxQ, SideChainMaxQ, kDefaultMaxQ);
     StoreScalar(context, kGain, SideChainGain, 1.0);
-    // A gain beyond 1e15 would overflow the detector's float squares.
-    if (std::isnan(SideChainGain)) SideChainGain = 1;
-    SideChainGain = std::clamp(SideChainGain, -1e15, 1e15);
+    // A gain beyond 1e15 would overflow the detector's float squares. Only a
+    // load writes it: a save runs beside the blocks that read it.
+    if (!context.IsWriting()) {
+      if (std::isnan(SideChainGain)) SideChainGain = 1;
+      SideChainGain = std::clamp(SideChainGain, -1e15, 1e15);
+    }
   }
   StoreScalar(context, kPsycho, DynamicsPsychoAcousticPrefiltering, false);
   StoreScalar(context, kItu, DynamicsPsychoAcousticPrefilteringITU1770, false);

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/threads/NEntryGuard.h"
 #include "core/containers/NRounding.h"
+#include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
 #include "dsp/dynamics/TransferCurve.h"
 #include "modules/frame/NModuleProductNames.h"
@@ -280,6 +280,7 @@ void DynamicsModule::UpdateSettings(double rate, bool withEqualizer) {
   mEngine.Setup(mSettings, withEqualizer);
   for (int32_t c = 0; c < mChannels.ChannelCount(); ++c)
     mEngine.SetupChannel(mChannels.channels[c]);
+  mLatency.store(mEngine.Latency(), std::memory_order_relaxed);
 }
 
 // The blocks run the side-chain equaliser as it was built: an edit of its

@@ -27,8 +27,8 @@
 #include "modules/frame/NPointParameterSet.h"
 #include "params/kinds/NBoolParameter.h"
 #include "params/kinds/NParameterDouble.h"
-#include "params/parameters/NParameterList.h"
 #include "params/kinds/NParameterPlain.h"
+#include "params/parameters/NParameterList.h"
 #include "params/units/NValueTime.h"
 
 // A time on a square-root curve: the first quarter of the range fills half
@@ -67,8 +67,8 @@ public:
   void ProcessUpdate() override;
   // A side-chain band edit reaches the equaliser's filters here. Main thread.
   void RunMainThreadTasks() override;
-  // The look-ahead in samples; 0 while the engine is bypassed.
-  int32_t GetInternalLatency() override { return mEngine.bypass ? 0 : mEngine.LookAheadDelay; }
+  // The look-ahead in samples; 0 while the engine is bypassed. Any thread.
+  int32_t GetInternalLatency() override { return mLatency.load(std::memory_order_relaxed); }
   bool CanSleep() override;
   // Advances the detectors over samples that are not processed. Audio thread.
   using NAudioPlugin::ProcessIdle;
@@ -181,6 +181,10 @@ private:
   NEnvelope mDisplay;           // what the graph is to show next
   NEnvelopeCurve mDisplayCurve; // reads the display copy at full level
   std::atomic<bool> mDisplayPending{false};
+  // The engine's latency as the last settings update left it: a host asks
+  // for it on its own threads while a reset on the audio thread rewrites
+  // the engine.
+  std::atomic<int32_t> mLatency{0};
   NDynamicsChannels mChannels;
   int32_t mReservedPoints = 0;
   bool mFullyLinked = true;

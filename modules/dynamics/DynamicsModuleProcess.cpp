@@ -9,7 +9,7 @@ void DynamicsModule::SetupProcessing() {
   mEngine.SetSideChainSampleRate(GetSampleRate());
   mEngine.maxBlockLength = GetMaxBlockLength();
   mEngine.keepEnvelope = mEngine.keepGain = true;
-  mEngine.lock = &GetParameterLock();
+  mEngine.SetLock(&GetParameterLock());
   mChannels.Resize(GetProcessingChannelCount(), mEngine);
   for (int32_t c = 0; c < mChannels.ChannelCount(); ++c) {
     mChannels.channels[c].lookAhead.Reserve(LongestLookAhead());

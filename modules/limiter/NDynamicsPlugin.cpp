@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/threads/NEntryGuard.h"
 #include "core/containers/NRounding.h"
 #include "core/containers/NVariant.h"
+#include "core/threads/NEntryGuard.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
 #include "modules/frame/NDetectorLawStore.h"
@@ -239,10 +239,11 @@ void NDynamicsPlugin::OnReset() {
 
 // Without withEqualizer (a reset on the audio thread) the side-chain
 // equaliser keeps the design and the channel states that set-up and loads
-// made.
+// made; the link, which saves read beside the blocks, is written by set-up
+// and loads alone.
 void NDynamicsPlugin::ApplySettings(bool withEqualizer) {
   FillSettings();
-  mEngine.LinkChannels = 0; // channels limit independently
+  if (withEqualizer) mEngine.LinkChannels = 0; // channels limit independently
   mEngine.bypass = false;
   const double delay = std::max(attack.GetProcessingValue(), peakHold.GetProcessingValue()) *
                        lookAhead.GetProcessingValue() * GetSampleRate();
@@ -251,6 +252,7 @@ void NDynamicsPlugin::ApplySettings(bool withEqualizer) {
   mEngine.Setup(mSettings, withEqualizer);
   for (int32_t c = 0; c < mState.ChannelCount(); ++c)
     mEngine.SetupChannel(mState.channels[c]);
+  mLatency.store(mEngine.Latency(), std::memory_order_relaxed);
 }
 
 // -- Update and settings -----------------------------------------------------

@@ -23,8 +23,8 @@
 #include "modules/frame/NModulePlugin.h"
 #include "modules/limiter/LimiterProcessingState.h"
 #include "params/kinds/NParameterDouble.h"
-#include "params/parameters/NParameterList.h"
 #include "params/kinds/NParameterPlain.h"
+#include "params/parameters/NParameterList.h"
 
 class NDynamicsPlugin : public NModulePlugin {
 public:
@@ -47,7 +47,8 @@ public:
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) noexcept override;
   void ProcessUpdate() override;
   // The engine's look-ahead in samples at the processing rate; 0 bypassed.
-  int32_t GetInternalLatency() override { return mEngine.bypass ? 0 : mEngine.LookAheadDelay; }
+  // Any thread.
+  int32_t GetInternalLatency() override { return mLatency.load(std::memory_order_relaxed); }
   int32_t GetTailSamples() override { return GetInternalLatency(); }
   double GetMeterLevel() override { return mMeterLevel.load(std::memory_order_relaxed); }
   // Advances attack, release and hold over a block of samples that is not
@@ -125,4 +126,8 @@ private:
   bool mMetersWanted = false;
   double mThresholdLevel = 1;
   std::atomic<double> mMeterLevel{1.0}; // the ceiling gain; read by any thread
+  // The engine's latency as the last settings update left it: a host asks
+  // for it on its own threads while a reset on the audio thread rewrites
+  // the engine.
+  std::atomic<int32_t> mLatency{0};
 };

@@ -71,7 +71,7 @@ void NDynamicsPlugin::SetupProcessing() {
   mEngine.SetSideChainSampleRate(GetSampleRate());
   mEngine.maxBlockLength = GetMaxBlockLength();
   mEngine.keepEnvelope = mEngine.keepGain = true;
-  mEngine.lock = &GetMeterLock();
+  mEngine.SetLock(&GetMeterLock());
   mState.Resize(GetProcessingChannelCount(), mEngine);
   for (int32_t c = 0; c < mState.ChannelCount(); ++c)
     ReserveChannel(mState.channels[c]);

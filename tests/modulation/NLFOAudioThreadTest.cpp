@@ -12,6 +12,7 @@
 
 #include "AllocationCounter.h"
 #include "LFOTestSupport.h"
+#include "TestText.h"
 #include "WaitUntil.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
@@ -140,6 +141,65 @@ TEST(LFOAudioThread, AnotherThreadEditsLinksAndSettings) {
     const double value = all.plugin.Target(t).GetNormalized();
     EXPECT_TRUE(value >= 0 && value <= 1) << t;
   }
+}
+
+} // namespace
+
+namespace {
+
+// A host saves a follower on a thread of its own while its automation on
+// the audio thread moves the detector's times and band: the save reads
+// nothing the blocks write, so ThreadSanitizer sees no race, and every save
+// holds the attack of one of the values the automation sets.
+TEST(LFOAudioThread, SavesBesideBlocksThatRetuneTheDetector) {
+  AllModes all;
+  NLFO& m = all.plugin.Mod(2);
+  ASSERT_EQ(m.Mode, kLFOEnvelope);
+  std::vector<float> block(256, 0.25f);
+  float* channels[2] = {block.data(), block.data()};
+  int32_t round = 0;
+  const auto process = [&] {
+    all.plugin.SetParameterNormalized(0, m.follower.Attack.GetRegistryIndex(),
+                                      round % 2 == 0 ? 0.5 : 0.0);
+    all.plugin.SetParameterNormalized(0, m.follower.BandpassMin.GetRegistryIndex(),
+                                      (round % 5) / 10.0);
+    m.Process(channels, 256, 2);
+    ++round;
+  };
+  const auto savedAttack = [&] {
+    NXmlElement element(NString("LFO"));
+    m.StoreSettings(NStoreContext{NStoreContext::kWrite, &element});
+    const NXmlElement* advanced =
+        element.GetOrAddSubItem(NString("Envelope")).FindSubItem(NString("Advanced"));
+    return advanced ? Printable(advanced->GetAttributeText(NXmlKey("Attack"), NString()))
+                    : std::string();
+  };
+  process();
+  const std::string slow = savedAttack();
+  process();
+  const std::string fast = savedAttack();
+  ASSERT_NE(slow, fast);
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> saves{0};
+  bool attackKnown = true;
+  std::thread host([&] {
+    while (!done.load()) {
+      const std::string attack = savedAttack();
+      attackKnown = attackKnown && (attack == slow || attack == fast);
+      ++saves;
+      std::this_thread::yield();
+    }
+  });
+  while (round < 2000)
+    process();
+  const int32_t savesBefore = saves.load();
+  WaitUntil([&] {
+    process();
+    return saves.load() >= savesBefore + 50;
+  });
+  done = true;
+  host.join();
+  EXPECT_TRUE(attackKnown);
 }
 
 } // namespace

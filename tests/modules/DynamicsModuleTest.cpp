@@ -17,8 +17,8 @@
 #include "TestText.h"
 #include "WaitUntil.h"
 #include "core/containers/NException.h"
-#include "core/threads/NScopedLock.h"
 #include "core/containers/NVariant.h"
+#include "core/threads/NScopedLock.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
 #include "modules/dynamics/DynamicsModule.h"
@@ -492,4 +492,47 @@ TEST(DynamicsModule, EditsUpdatesAndSavesBesideBlocks) {
   editor.join();
   saver.join();
   EXPECT_TRUE(finite);
+}
+
+// What other threads read of the engine while the audio thread's resets
+// rebuild its settings: the side-chain equaliser's editor its lock (its
+// graph takes it around every band edit), a host the latency. The lock
+// stays the one set up and the latency is one of the look-ahead's;
+// ThreadSanitizer sees no race.
+TEST(DynamicsModule, ResetsLeaveWhatTheEditorAndTheHostReadAsSetUp) {
+  Dynamics d;
+  d.Set(d.module.processor1, true);
+  d.Set(d.module.sideChain, true);
+  const NLockable* setUp = &d.module.GetParameterLock();
+  ASSERT_EQ(d.module.GetEngine().sideChain.equalizer.lock, setUp);
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> reads{0};
+  bool lockKept = true, latencyKnown = true;
+  std::thread editor([&] {
+    while (!done.load()) {
+      lockKept = lockKept && d.module.GetEngine().sideChain.equalizer.lock == setUp;
+      const int32_t latency = d.module.GetInternalLatency();
+      latencyKnown = latencyKnown && (latency == 0 || latency == 240);
+      ++reads;
+      std::this_thread::yield();
+    }
+  });
+  ModuleBlock in = SineBlock(4, 64, 48000, 300), out(2, 64);
+  int32_t k = 0;
+  const auto block = [&] {
+    d.Set(d.module.lookAhead, k % 2 == 0 ? 0.005 : 0.0);
+    d.Run(in, out);
+    ++k;
+  };
+  while (k < 500)
+    block();
+  const int32_t readsBefore = reads.load();
+  WaitUntil([&] {
+    block();
+    return reads.load() >= readsBefore + 100;
+  });
+  done = true;
+  editor.join();
+  EXPECT_TRUE(lockKept);
+  EXPECT_TRUE(latencyKnown);
 }

@@ -511,15 +511,28 @@ TEST(NDynamicsPlugin, HostChangesResetsAndSetUpsFromAnotherThreadWhileBlocksRun)
     stop = true;
   });
   started = true;
+  // The host also asks the latency and the tail, and the side-chain
+  // equaliser's editor reads its lock, beside the blocks' resets.
+  const NLockable* setUp = &l.module.GetMeterLock();
+  bool lockKept = true, latencyKnown = true;
   for (int32_t k = 0; !stop; ++k) {
     NParameterDouble& p = *moved[k % 7];
     l.module.SetParameterNormalized(0, p.GetRegistryIndex(), (k % 10) / 9.0);
     if (k % 5 == 0) l.module.RunDueLatencyCheck();
     if (k % 20 == 0) l.module.Setup();
     if (k % 3 == 0) RequestPluginReset(l.module);
+    if (k % 4 == 0) {
+      NXmlElement saved("limiter");
+      l.module.Store(NStoreContext{NStoreContext::kWrite, &saved});
+    }
+    lockKept = lockKept && l.module.GetEngine().sideChain.equalizer.lock == setUp;
+    latencyKnown =
+        latencyKnown && l.module.GetInternalLatency() >= 0 && l.module.GetTailSamples() >= 0;
     ++changes;
     std::this_thread::yield();
   }
   audio.join();
   EXPECT_TRUE(finite);
+  EXPECT_TRUE(lockKept);
+  EXPECT_TRUE(latencyKnown);
 }
