@@ -17,6 +17,8 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -192,12 +194,15 @@ public:
   // puts the section last ("Gain (Band 2)"); empty outside the registry.
   NString GetParameterName(int32_t index, bool full);
   // The MD5 of the public names in the long form, 32 upper-case hex digits;
-  // empty for a child or without a host interface.
+  // empty for a child, without a host interface, or while another thread
+  // builds or clears the registry.
   NString ComputeParameterNameDigest();
   // Tells the host to read the names again when forced or when the digest
   // changed since the last one kept. From inside a call into the host, or
-  // while a lock keeps the host's texts from the new names, the host is not
-  // told yet: CheckUntoldParameterNames, on the next tick, tells it.
+  // while a lock keeps the names from being read whole or the host's texts
+  // from the new names, the host is not told yet:
+  // CheckUntoldParameterNames, on the next tick, tells it. Any thread but
+  // the audio thread.
   void CheckParameterNames(bool force);
   void CheckUntoldParameterNames() {
     if (mNamesUntold.load()) CheckParameterNames(true);
@@ -277,9 +282,18 @@ private:
   // The look-up of an 8-bit form of name, the lock held.
   int32_t LookUpName(const NString& name) const;
   void ClearRegistry();
+  // The digest of names read whole; none while the registry lock is busy.
+  std::optional<NString> ReadParameterNameDigest();
+  // Keeps digest as the names told unless forced, none is untold and it is
+  // the one kept; true when it was kept, and the caller is to tell the host.
+  bool KeepParameterNameDigest(NString digest, bool force);
 
   NAudioPluginInterface* mInterface = nullptr;
-  NString mNameDigest; // of the public names the host was last told
+  // Of the public names the host was last told; read and written under
+  // mNameDigestLock, which no call into the host holds (Initialize's write
+  // comes before any other thread's check).
+  NString mNameDigest;
+  std::mutex mNameDigestLock;
   // A check could not tell the host yet; the next tick does.
   std::atomic<bool> mNamesUntold{false};
   NTransportInfo mTransport;

@@ -1,6 +1,9 @@
 // The names a host shows for the registry's records, and the digest of the
 // public names by which the host learns that they changed.
 
+#include <mutex>
+#include <optional>
+
 #include "core/threads/NHostCallScope.h"
 #include "core/threads/NTriedLock.h"
 #include "io/streams/NHashStream.h"
@@ -53,7 +56,15 @@ NString NAudioPluginBase::GetParameterName(int32_t index, bool full) {
 }
 
 NString NAudioPluginBase::ComputeParameterNameDigest() {
+  return ReadParameterNameDigest().value_or(NString());
+}
+
+std::optional<NString> NAudioPluginBase::ReadParameterNameDigest() {
   if (IsChild() || !mInterface) return NString();
+  // One hold for all the names, which re-enter it at once: a name read past
+  // a busy lock would be empty, and so not the name.
+  const NTriedLock registry(mRegistryLock);
+  if (!registry.Held()) return std::nullopt;
   NMD5Stream md5;
   const int32_t count = GetHostParameterCount();
   for (int32_t index = 0; index < count; ++index) {
@@ -67,10 +78,25 @@ NString NAudioPluginBase::ComputeParameterNameDigest() {
   return NStream::ToHexText(digest, text, true);
 }
 
+bool NAudioPluginBase::KeepParameterNameDigest(NString digest, bool force) {
+  const std::lock_guard<std::mutex> hold(mNameDigestLock);
+  if (!force && !mNamesUntold.load() && EqualsNoCase(digest, mNameDigest)) return false;
+  mNameDigest = std::move(digest);
+  mNamesUntold.store(false);
+  return true;
+}
+
 void NAudioPluginBase::CheckParameterNames(bool force) {
   if (!mInterface) return;
-  NString digest = ComputeParameterNameDigest();
-  if (!force && !mNamesUntold.load() && EqualsNoCase(digest, mNameDigest)) return;
+  std::optional<NString> digest = ReadParameterNameDigest();
+  if (!digest) {
+    mNamesUntold.store(true);
+    return;
+  }
+  // Kept before the host hears of it: a check that its answer reaches, or
+  // that runs beside this one, finds the names told and tells them no
+  // second time.
+  if (!KeepParameterNameDigest(std::move(*digest), force)) return;
   // Told from inside a call into the host, the host would hear of it inside
   // itself; told before the texts it reads are the new names, it would keep
   // the old ones. The next tick tells it.
@@ -78,9 +104,5 @@ void NAudioPluginBase::CheckParameterNames(bool force) {
     mNamesUntold.store(true);
     return;
   }
-  mNamesUntold.store(false);
-  // Kept before the host hears of it: a check that its answer reaches
-  // finds the names told and tells them no second time.
-  mNameDigest = std::move(digest);
   mInterface->UpdateParameterNames();
 }

@@ -219,9 +219,10 @@ public:
   // NaN reads as 0), read under the parameter's tried locks. While a set-up,
   // a state load, a block's changes or the editor hold them, the text of
   // that kind last read for index (all are read when the plug-in is
-  // attached, kTextAt at the present value), so that no name, label or text
-  // of the present value is empty for a lock; kTextAt answers the text last
-  // read only when it was read for the same position, else the empty text.
+  // attached, kTextAt at the present value), so that no name or label is
+  // empty for a lock; a value's text answers the text last read only when it
+  // was read for the same value (kTextAt: the position asked; kValueText:
+  // the value the host reads back, GetHostParameter), else the empty text.
   // Empty outside the host's parameters. Never waits for the plug-in's
   // locks, so the host may ask from inside a call of the plug-in to it. Any
   // host thread.
@@ -289,6 +290,7 @@ private:
   struct HostTexts {
     NString texts[static_cast<size_t>(HostText::kCount)];
     double textAtPosition = -1; // the position of the kTextAt text; -1: none read
+    double valueTextValue = -1; // the value the kValueText text was read at; -1: none read
     std::atomic<int32_t> steps{0};
   };
   // Reads every text of host parameter index, so that a read that meets

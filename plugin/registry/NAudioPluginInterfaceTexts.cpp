@@ -57,18 +57,27 @@ NString NAudioPluginInterface::ReadHostText(int64_t index, HostText kind,
         if (!plugin || index < 0 || index > INT32_MAX || kind == HostText::kCount) return text;
         const auto at = static_cast<int32_t>(index);
         position = TextPosition(position);
+        double present = 0; // the parameter's value
         const bool read = NReadHostParameter(plugin, at, [&](const NParameterBase& parameter) {
           text = TextOf(*plugin, at, parameter, kind, position);
+          present = parameter.GetNormalized();
         });
         if (at >= mHostValueCount) return text;
+        // Past the busy locks, the value the host reads back: its own change,
+        // else the value last read or set.
+        if (!read && kind == HostText::kValueText) present = GetHostParameter(at);
         HostTexts& known = mHostTexts[static_cast<size_t>(at)];
+        double* const madeFor = kind == HostText::kTextAt      ? &known.textAtPosition
+                                : kind == HostText::kValueText ? &known.valueTextValue
+                                                               : nullptr;
+        const double value = kind == HostText::kTextAt ? position : present;
         const std::lock_guard<std::mutex> hold(mHostTextLock);
         // A value's text answers only for its value: another value's text
         // would show the host a wrong value, so that one stays empty.
         if (read) {
           known.texts[Slot(kind)] = text;
-          if (kind == HostText::kTextAt) known.textAtPosition = position;
-        } else if (kind != HostText::kTextAt || position == known.textAtPosition) {
+          if (madeFor) *madeFor = value;
+        } else if (!madeFor || *madeFor == value) {
           text = known.texts[Slot(kind)];
         }
         return text;

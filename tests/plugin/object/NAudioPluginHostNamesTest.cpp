@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestText.h"
 #include "core/threads/NHostCallScope.h"
+#include "core/threads/NTriedLock.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "tests/LockHolder.h"
 #include "tests/plugin/FakeHostInterface.h"
@@ -165,6 +170,191 @@ TEST_F(NamesTest, ARenameReachesTheHostOnceWhateverHoldsTheParameterLock) {
     host.Idle();
     EXPECT_EQ(host.Count(Kind::UpdateParameterNames), 1);
     EXPECT_EQ(host.shown, (std::vector<std::string>{"Gain", "Band 2 - Width", "Long Resonance"}));
+  }
+}
+
+// A public parameter that has no name of its own until one is given, as a
+// slot with nothing assigned yet.
+class SlotParameter : public TestParameter {
+public:
+  using TestParameter::TestParameter;
+  bool HasCustomName() const override { return true; }
+  NString GetCustomName(bool) const override { return NString::FromAnsi(custom.c_str()); }
+  std::string custom;
+};
+
+class SlotPlugin : public NAudioPlugin {
+public:
+  SlotPlugin() : NAudioPlugin(NString("Orvela")), slot(this, "Slot") {}
+  SlotParameter slot;
+};
+
+// Names read past a busy registry lock are empty, here as the names told
+// are: the digest of what a check reads then is the one kept, yet the
+// rename it missed reaches the host at the next tick.
+TEST_F(NamesTest, ARenameCheckedWhileTheRegistryIsBusyReachesTheHostAtTheNextTick) {
+  CopyingHost host;
+  host.blockAtRead = false;
+  auto owned = std::make_unique<SlotPlugin>();
+  SlotPlugin& plugin = *owned;
+  host.AttachPlugin(std::move(owned), NString("VST3"));
+  plugin.CheckParameterNames(false);
+  ASSERT_EQ(host.Count(Kind::UpdateParameterNames), 0);
+  plugin.slot.custom = "Cutoff";
+  {
+    const LockHolder build(plugin.GetRegistryLock(), true);
+    plugin.CheckParameterNames(false);
+  }
+  EXPECT_EQ(host.Count(Kind::UpdateParameterNames), 0);
+  host.Idle();
+  host.Idle();
+  EXPECT_EQ(host.Count(Kind::UpdateParameterNames), 1);
+  EXPECT_EQ(host.shown, std::vector<std::string>{"Cutoff"});
+}
+
+// Two threads that check the names after each rename at once, as the GUI
+// thread's tick and a state load on a host thread do: the host hears of each
+// rename once.
+TEST_F(NamesTest, TwoThreadsCheckingARenameAtOnceTellTheHostOnce) {
+  constexpr int kRounds = 200;
+  Attached attached;
+  std::barrier<> step(3);
+  const auto checks = [&] {
+    for (int round = 0; round < kRounds; ++round) {
+      step.arrive_and_wait();
+      attached.plugin->CheckParameterNames(false);
+      step.arrive_and_wait();
+    }
+  };
+  std::thread first(checks), second(checks);
+  for (int round = 1; round <= kRounds; ++round) {
+    attached.plugin->cutoff.custom = "Cutoff " + std::to_string(round);
+    step.arrive_and_wait();
+    step.arrive_and_wait();
+    EXPECT_EQ(attached.host.Count(Kind::UpdateParameterNames), round);
+  }
+  first.join();
+  second.join();
+}
+
+// Takes a lock exclusively on a thread of its own each time it is asked, and
+// leaves it after the hold asked for, as a build of the registry on another
+// thread does.
+class LockTaker {
+public:
+  explicit LockTaker(NLockable& lock)
+      : mLock(lock), mTaker([this] { Take(); }), mProber([this] { Probe(); }) {}
+  ~LockTaker() {
+    Settle();
+    mStop = true;
+    mTaker.join();
+    mProber.join();
+  }
+  LockTaker(const LockTaker&) = delete;
+  LockTaker& operator=(const LockTaker&) = delete;
+
+  // From a thread that holds the lock shared: returns once the taker waits
+  // for it, so that from then on no other thread's try gets it until the
+  // taker left it.
+  void Ask() {
+    const int asked = mAsked.fetch_add(1) + 1;
+    while (mWaiting.load() != asked)
+      std::this_thread::yield();
+  }
+  // The hold of the takes asked for from now on.
+  void Hold(std::chrono::microseconds held) { mHeld = held; }
+  // Returns once every take asked for left the lock.
+  void Settle() {
+    while (mLeft.load() != mAsked.load())
+      std::this_thread::yield();
+  }
+
+private:
+  void Take() {
+    while (!mStop) {
+      const int next = mLeft.load() + 1;
+      if (mAsked.load() < next) {
+        std::this_thread::yield();
+        continue;
+      }
+      mStarted.store(next);
+      const std::chrono::microseconds held = mHeld.load();
+      mLock.Acquire(true, true, true);
+      const auto taken = std::chrono::steady_clock::now();
+      while (std::chrono::steady_clock::now() - taken < held) {
+      }
+      mLock.Release(true);
+      mLeft.store(next);
+    }
+  }
+  // A try that fails while the asker still holds the lock finds the taker
+  // waiting.
+  void Probe() {
+    while (!mStop) {
+      const int started = mStarted.load();
+      if (started != mWaiting.load() && !NTriedLock(mLock).Held())
+        mWaiting.store(started);
+      else
+        std::this_thread::yield();
+    }
+  }
+
+  NLockable& mLock;
+  std::atomic<int> mAsked{0}, mStarted{0}, mWaiting{0}, mLeft{0};
+  std::atomic<std::chrono::microseconds> mHeld{};
+  std::atomic<bool> mStop{false};
+  std::thread mTaker, mProber;
+};
+
+// Its first parameter's name read, once armed, has the taker take the
+// registry lock: the reads after it meet the lock busy until the taker left
+// it. The renamed parameter comes next; the unnamed slots after it read the
+// same busy or free, and give the taker the time to leave.
+class TakenPlugin : public NAudioPlugin {
+public:
+  class Trigger : public NamedParameter {
+  public:
+    using NamedParameter::NamedParameter;
+    NString GetCustomName(bool full) const override {
+      if (taker && armed.exchange(false)) taker->Ask();
+      return NamedParameter::GetCustomName(full);
+    }
+    LockTaker* taker = nullptr;
+    mutable std::atomic<bool> armed{false};
+  };
+  TakenPlugin()
+      : NAudioPlugin(NString("Orvela")), trigger(this, "Trigger"), cutoff(this, "Filter") {
+    for (int i = 0; i < 16; ++i)
+      slots.push_back(std::make_unique<SlotParameter>(this, ("Slot " + std::to_string(i)).c_str()));
+  }
+  Trigger trigger;
+  NamedParameter cutoff;
+  std::vector<std::unique_ptr<SlotParameter>> slots;
+};
+
+// Renames, each checked while another thread takes the registry lock and
+// leaves it, then a tick: each reaches the host once, with the new name.
+// The holds vary, so that on any machine some end inside the names read and
+// some after them.
+TEST_F(NamesTest, RenamesBesideALockTakenAndLeftReachTheHostOnceEach) {
+  constexpr int kRounds = 100;
+  CopyingHost host;
+  host.blockAtRead = false;
+  auto owned = std::make_unique<TakenPlugin>();
+  TakenPlugin& plugin = *owned;
+  host.AttachPlugin(std::move(owned), NString("VST3"));
+  LockTaker taker(plugin.GetRegistryLock());
+  plugin.trigger.taker = &taker;
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE(round);
+    plugin.cutoff.custom = "Cutoff " + std::to_string(round);
+    taker.Hold(std::chrono::microseconds((1 << (round % 8)) / 2));
+    plugin.trigger.armed = true;
+    plugin.CheckParameterNames(false);
+    taker.Settle();
+    host.Idle();
+    ASSERT_EQ(host.Count(Kind::UpdateParameterNames), round);
+    ASSERT_EQ(host.shown.at(1), "Long Cutoff " + std::to_string(round));
   }
 }
 

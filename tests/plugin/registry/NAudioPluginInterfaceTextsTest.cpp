@@ -44,6 +44,7 @@ protected:
   std::string TextAt(double position) {
     return Printable(host->ReadHostText(0, HostText::kTextAt, position));
   }
+  std::string ValueText() { return Printable(host->ReadHostText(0, HostText::kValueText)); }
 
   std::unique_ptr<FakeHostInterface> host = std::make_unique<FakeHostInterface>();
   GainPlugin* plugin = nullptr;
@@ -72,6 +73,28 @@ TEST_F(HostTextsTest, ABusyReadAnswersAValuesTextOnlyForThatValue) {
     const LockHolder busy(plugin->GetParameterLock(), true);
     EXPECT_EQ(TextAt(c.asked), c.same ? right : "");
     EXPECT_EQ(Printable(host->ReadHostText(0, HostText::kFullName)), name);
+  }
+}
+
+// While another thread holds the parameter lock, the present value's text is
+// the text last read only while the value the host reads back is the one it
+// was read at: once the host moved the value, the empty text, never the text
+// of the value before.
+TEST_F(HostTextsTest, ABusyReadAnswersThePresentValuesTextOnlyWhileTheValueStays) {
+  struct Case {
+    double read, moved;
+    const char* busy; // the busy read's text
+  };
+  const Case cases[] = {
+      {0.0, 1.0, ""}, {1.0, 0.0, ""}, {0.5, 0.5, "0.00 dB"}, {1.0, 1.0, "+24.00 dB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.read << " then " << c.moved);
+    host->SetHostParameter(0, c.read);
+    ASSERT_EQ(ValueText(), TextAt(c.read));
+    host->SetHostParameter(0, c.moved);
+    const LockHolder busy(plugin->GetParameterLock(), true);
+    EXPECT_EQ(host->GetHostParameter(0), c.moved);
+    EXPECT_EQ(ValueText(), c.busy);
   }
 }
 

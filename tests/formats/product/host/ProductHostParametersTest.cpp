@@ -194,10 +194,12 @@ TEST_F(ProductHostParameters, AHostReadsBackWhatItSetBesideTheAudioThread) {
 // thousand times, while each block of its audio thread applies a change of
 // "Output 1" (VST2: set on that thread before the block; VST3: a change
 // point the block carries): every name and text of a value is the one read
-// with no blocks running, and no display of the value is empty. Now and then
-// the VST3 titles are renewed, and the host reads them from inside the
-// plug-in's call that tells it so.
-TEST_F(ProductHostParameters, TextsReadBesideBlocksThatApplyChangesAreNeverEmpty) {
+// with no blocks running, and so is the display of every unchanged value;
+// the display of "Output 1" is the text of a value it had, or the empty
+// text when read past a block's hold after the value moved, never another
+// value's. Now and then the VST3 titles are renewed, and the host reads
+// them from inside the plug-in's call that tells it so.
+TEST_F(ProductHostParameters, TextsReadBesideBlocksThatApplyChangesAreNeverAnotherValuesText) {
   constexpr int32_t kBlock = 64;
   constexpr int32_t kLevel = 1;
   const int32_t reads = kSanitized ? 4000 : 40000;
@@ -205,14 +207,18 @@ TEST_F(ProductHostParameters, TextsReadBesideBlocksThatApplyChangesAreNeverEmpty
   two.Start(static_cast<float>(kRate), kBlock);
   Product three;
   ASSERT_TRUE(three.Start(kRate, kBlock));
-  std::vector<std::string> names, texts, titles;
+  std::vector<std::string> names, texts, titles, displays;
   for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
     names.push_back(Vst2Text(two, effGetParamName, i));
     texts.push_back(Vst3Text(three, i, 0.5));
     titles.push_back(Vst3Title(three, i));
+    displays.push_back(Vst2Text(two, effGetParamDisplay, i));
     ASSERT_FALSE(names.back().empty());
     ASSERT_FALSE(texts.back().empty());
+    ASSERT_FALSE(displays.back().empty());
   }
+  const std::set<std::string> levelDisplays = {displays[kLevel], Vst3Text(three, kLevel, 0.25),
+                                               Vst3Text(three, kLevel, 0.75)};
   int32_t wrong = 0;
   RecordingHandler handler;
   handler.onRestart = [&](int32_t flags) {
@@ -240,7 +246,9 @@ TEST_F(ProductHostParameters, TextsReadBesideBlocksThatApplyChangesAreNeverEmpty
     const auto i = static_cast<size_t>(r % kPublicMultiParameters);
     const auto index = static_cast<int32_t>(i);
     wrong += Vst2Text(two, effGetParamName, index) != names[i];
-    wrong += Vst2Text(two, effGetParamDisplay, index).empty();
+    const std::string display = Vst2Text(two, effGetParamDisplay, index);
+    wrong += index == kLevel ? !display.empty() && levelDisplays.count(display) == 0
+                             : display != displays[i];
     wrong += Vst3Text(three, index, 0.5) != texts[i];
     if (r % 400 == 0) three.adapter->UpdateParameterNames();
   }
