@@ -108,6 +108,9 @@ struct SineBlocks {
 // Whether every load and block was taken.
 bool ServeUntilLoaded(hostkit::HostLoop& loop, const std::function<bool()>& load,
                       const std::function<bool()>& block) {
+  // The editor is open: its first picture under a sanitizer on a loaded
+  // machine is the longest step.
+  x11host::WatchdogStep();
   const Repeating audio(block);
   const Repeating loads(load);
   loop.RunUntil(
@@ -250,7 +253,7 @@ public:
   // loaded, body run with it on this thread, the library unloaded; exits 0
   // when body answered true.
   void InChild(const std::function<bool(void* library, IPluginFactory& factory)>& body) {
-    x11host::StartChildWatchdog(std::chrono::seconds(120));
+    x11host::StartChildWatchdog(std::chrono::seconds(240));
     void* library = dlopen(ORVELA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!library) _Exit(4);
     const auto entry = reinterpret_cast<EntryFunction>(dlsym(library, "ModuleEntry"));
