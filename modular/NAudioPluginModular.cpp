@@ -135,7 +135,7 @@ NAudioPluginModular::Module& NAudioPluginModular::CreateModule(GridPosition posi
     if (notify) GetStructureChangingEvent().ExecuteImmediately(self);
     Module*& cell = grid[position.lane][position.row];
     // The new module is made first, so a failing factory leaves the cell.
-    auto module = std::make_shared<Module>(*this, type, MakeUniqueId(type.DisplayName, cell));
+    auto module = Module::Make(*this, type, MakeUniqueId(type.DisplayName, cell));
     made = module.get();
     // The registry's records point into the module about to leave the cell:
     // they go before it does and are built again once the new one is placed,

@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/events/NQueuedRuns.h"
 #include "core/memory/NRebuildSlot.h"
 #include "dsp/buffers/NDelayLine.h"
 #include "midi/NMIDIFilter.h"
@@ -359,12 +360,20 @@ private:
 
 // One hosted module in a grid cell: the module plug-in with its type, id,
 // "Enabled" switch and "Bank", lane masks and index arrays, mute,
-// skip-while-bypassed, feed bus and MIDI acceptance settings.
-class NAudioPluginModular::Module : public NAudioPluginWithFX::HostedPlugin, public NMIDIFilter {
+// skip-while-bypassed, feed bus and MIDI acceptance settings. When the last
+// reference goes (the host's list and every routing set let it go) it
+// leaves the host on that thread and is freed once no queued callback runs
+// (NQueuedRuns): a GUI thread may still be setting its editor up.
+class NAudioPluginModular::Module : public NAudioPluginWithFX::HostedPlugin,
+                                    public NMIDIFilter,
+                                    public NRetiredObject {
 public:
   // Makes the module plug-in with the type's factory and attaches it.
   Module(NAudioPluginModular& host, const NModularModuleType& type, const NString& id);
   ~Module() override;
+  // A module whose last reference retires it.
+  static std::shared_ptr<Module> Make(NAudioPluginModular& host, const NModularModuleType& type,
+                                      const NString& id);
 
   void RegisterParameters(NAudioPluginWithFX& registry, const NString& group) override;
   // "Enabled" on and the plug-in not driven per voice.

@@ -53,6 +53,15 @@ NAudioPluginModular::Module::~Module() {
     NXmlElementDisposal::Destroy(element);
 }
 
+std::shared_ptr<NAudioPluginModular::Module>
+NAudioPluginModular::Module::Make(NAudioPluginModular& host, const NModularModuleType& type,
+                                  const NString& id) {
+  return std::shared_ptr<Module>(new Module(host, type, id), [](Module* module) noexcept {
+    module->plugin->DetachFromParent();
+    NQueuedRuns::Retire(module);
+  });
+}
+
 void NAudioPluginModular::Module::RegisterParameters(NAudioPluginWithFX& registry,
                                                      const NString& group) {
   HostedPlugin::RegisterParameters(registry, group);

@@ -1,5 +1,6 @@
 #include "core/events/NEvent.h"
 
+#include "core/events/NQueuedRuns.h"
 #include "core/threads/NHostCallScope.h"
 
 template class NFilteredEvent<NNoFilter>;
@@ -36,7 +37,9 @@ void NEventTarget::DisconnectAll() {
 void NEventBase::ExecutePendingEvent() {
   if (NHostCallScope::IsInside()) return;
   std::optional<NGlobalLock> held(std::in_place);
+  if (!NQueuedRuns::Begin(held)) return;
   mRunOldest(*this, held);
+  NQueuedRuns::End(held);
 }
 
 void NEventBase::Detach() {

@@ -173,8 +173,9 @@ private:
 class NEventBase : public NEventTarget {
 public:
   // Runs the callbacks once, on the calling thread, with the oldest posted
-  // record; does nothing when none is pending, or inside a call into the
-  // host (NHostCallScope), where the queue's drain runs it later. Any thread.
+  // record; does nothing when none is pending, inside a call into the host
+  // (NHostCallScope) or while retired objects are being deleted
+  // (NQueuedRuns), where the queue's drain runs it later. Any thread.
   void ExecutePendingEvent();
   // Drops every pending record and every queue entry of the event; no
   // callback runs for them. Any thread.

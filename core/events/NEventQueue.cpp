@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/events/NEvent.h"
+#include "core/events/NQueuedRuns.h"
 #include "core/threads/NGlobalLock.h"
 #include "core/threads/NHostCallScope.h"
 #include "platform/ui/NGuiOwners.h"
@@ -157,7 +158,7 @@ void NEventQueue::ExecutePending() {
   const int32_t backlog = mEntries.Count();
   for (int32_t taken = 0; taken < backlog; ++taken) {
     if (!held) held.emplace();
-    if (mEntries.Count() == 0) return;
+    if (mEntries.Count() == 0 || !NQueuedRuns::Begin(held)) return;
     const Entry entry = mEntries[0];
     mEntries.RemoveAt(0);
     const NGuiOwnerScope owner(entry.owner);
@@ -165,6 +166,7 @@ void NEventQueue::ExecutePending() {
     // queue: the event lives until its runner has copied the record and
     // linked its run, and the run then notices a destruction.
     entry.event->mRunOldest(*entry.event, held);
+    NQueuedRuns::End(held);
   }
 }
 

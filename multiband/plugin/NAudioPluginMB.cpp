@@ -107,7 +107,7 @@ NAudioPluginMB::~NAudioPluginMB() {
     // A rebuild a block asked for runs no more.
     mBuildTask.SetSkip(true);
     if (mBuildTask.GetState() != NTask::kIdle) mBuildTask.WaitUntilIdle();
-    ClearParameters();
+    DiscardParameters();
     mExtraPlugin.reset();
     mBands.clear();
     mBands.shrink_to_fit();

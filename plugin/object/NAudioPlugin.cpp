@@ -67,7 +67,7 @@ NAudioPlugin::NAudioPlugin(const NString& name) : NAudioPluginBase(name), mDispl
 // child destroyed without Uninitialize leaves its parent's MIDI list too.
 NAudioPlugin::~NAudioPlugin() {
   if (mParent) mParent->RemoveChild(this);
-  ClearParameters();
+  DiscardParameters();
 }
 
 // Declared without an owner: the registration of the plug-in's parameter

@@ -567,6 +567,12 @@ public:
   // Adopts a child right after its construction: locks, shared record,
   // options, bus and channel rules, Initialize, forwarded events, MIDI.
   void AttachSubPlugin(NAudioPlugin& child, bool forwardLatency);
+  // A child let go by its parent, before it goes (perhaps later, on another
+  // thread: NQueuedRuns): the parent's MIDI children lose it, its parent
+  // link goes and its plug-ins' queued set-ups are dropped, so that its
+  // destruction reads nothing of the parent's. On the parent's thread, under
+  // the locks its parent let it go under.
+  void DetachFromParent() noexcept;
   // Adds a child's parameters under prefix to the table being built; hide
   // keeps them from the host.
   void AddSubPluginParameters(NAudioPlugin& child, const NString& prefix, bool hide);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/threads/NEntryGuard.h"
 #include "core/events/NEventQueue.h"
+#include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
-#include "params/parameters/NParameter.h"
-#include "params/modulation/NParameterModulation.h"
 #include "params/kinds/NParameterPlain.h"
+#include "params/modulation/NParameterModulation.h"
+#include "params/parameters/NParameter.h"
 #include "text/format/NFormat.h"
 #include "text/strings/NTextCompare.h"
 
@@ -80,7 +80,7 @@ NAudioPluginBase::NAudioPluginBase(const NString& name) : NPluginObject(name) {
 }
 
 NAudioPluginBase::~NAudioPluginBase() {
-  ClearParameters();
+  DiscardParameters();
 }
 
 void NAudioPluginBase::Initialize() {
@@ -339,10 +339,9 @@ NString NAudioPluginBase::GetRegisteredName(int32_t index) {
   return NString::FromAnsi(mRecords[static_cast<size_t>(index)].name);
 }
 
-void NAudioPluginBase::ClearRegistry() {
-  // Ramps address records by index; with no records there are none (and a
-  // plug-in's destructor may already have freed the locks it was handed).
-  if (!mRecords.empty()) ReleaseRamps();
+void NAudioPluginBase::ClearRegistry(bool releaseRamps) {
+  // Ramps address records by index; with no records there are none.
+  if (releaseRamps && !mRecords.empty()) ReleaseRamps();
   mPublicCount = 0;
   mNameIndex.Clear();
   mObjectIndex.Clear();
@@ -357,9 +356,27 @@ void NAudioPluginBase::ClearParameters() noexcept {
       "NAudioPluginBase::ClearParameters",
       [&] {
         NScopedLock lock(mRegistryLock, true, true);
-        ClearRegistry();
+        ClearRegistry(true);
       },
       [](NException&) {});
+}
+
+void NAudioPluginBase::DiscardParameters() noexcept {
+  NGuardedCall(
+      "NAudioPluginBase::DiscardParameters",
+      [&] {
+        NScopedLock lock(mRegistryLock, true, true);
+        ClearRegistry(false);
+      },
+      [](NException&) {});
+}
+
+void NAudioPluginBase::CancelQueuedSetups() {
+  mEditorSetup.CancelPending();
+  mEditorSetupHook.CancelPending();
+  mLatencySetup.CancelPending();
+  mProgramChange.CancelPending();
+  GetSetupEvent().CancelPending();
 }
 
 // Both handlers take the locks in the plug-in's order: registry,

@@ -185,6 +185,13 @@ public:
   NString GetRegisteredName(int32_t index);
   // Empties the registry; lets no exception out.
   void ClearParameters() noexcept;
+  // ClearParameters as the plug-in goes: its ramps go with it, so the
+  // parameter lock, which a block may hold and a parent that went may have
+  // freed, is not taken. Destructors only.
+  void DiscardParameters() noexcept;
+  // Drops the editor set-ups, latency set-ups and program changes still
+  // queued: a plug-in let go sets nothing up any more. Any thread.
+  void CancelQueuedSetups();
   int32_t GetParameterCount() const { return static_cast<int32_t>(mRecords.size()); }
   Parameter& GetParameterRecord(int32_t index) { return mRecords[static_cast<size_t>(index)]; }
   NArray<NRegistrySubObject*>& GetSubObjects(int list) { return mSubObjects[list]; }
@@ -281,7 +288,9 @@ private:
   void BuildIndexes();
   // The look-up of an 8-bit form of name, the lock held.
   int32_t LookUpName(const NString& name) const;
-  void ClearRegistry();
+  // Under the exclusive registry lock; releaseRamps false only as the
+  // plug-in goes.
+  void ClearRegistry(bool releaseRamps);
   // The digest of names read whole; none while the registry lock is busy.
   std::optional<NString> ReadParameterNameDigest();
   // Keeps digest as the names told unless forced, none is untold and it is

@@ -3,7 +3,9 @@
 // and how a container adopts its child plug-ins.
 
 #include <algorithm>
+#include <vector>
 
+#include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -208,6 +210,20 @@ void NAudioPlugin::AttachSubPlugin(NAudioPlugin& child, bool forwardLatency) {
     child.GetLatencyChangedEvent().Connect(*this, &NAudioPlugin::OnChildLatencyChanged);
   child.GetBlockSizeEvent().Connect(*this, &NAudioPlugin::OnChildBlockSize);
   if ((mConfig.optionG & kAttachesChildMIDI) != 0) children.Add(&child);
+}
+
+void NAudioPlugin::DetachFromParent() noexcept {
+  if (mParent) mParent->RemoveChild(this);
+  mParent = nullptr;
+  NGuardedCall(
+      "NAudioPlugin::DetachFromParent",
+      [&] {
+        std::vector<NAudioPlugin*> plugins;
+        CollectPlugins(plugins);
+        for (NAudioPlugin* plugin : plugins)
+          plugin->CancelQueuedSetups();
+      },
+      [](NException&) {});
 }
 
 void NAudioPlugin::OnChildParametersCleared(NEventData& data) {
