@@ -520,8 +520,8 @@ inline void ExpectManaged(const ManagedProperties& read, const ManagedDialog& ex
 // dialogs transient for their owner's top-level window (the host's window
 // for the editor's own). The Presets window comes back above the host's
 // window when that maps again raised; closeEditor takes it with the
-// editor, and reopenEditor (true once the editor shows again) does not
-// bring it back.
+// editor, reopenEditor (true once the editor shows again) does not bring it
+// back, and the preset display then opens a new one.
 inline void ExpectManagedWindows(const char* server, HostWindow& window, int width,
                                  const HostLoopRun& runUntil,
                                  const std::function<void()>& closeEditor,
@@ -593,6 +593,12 @@ inline void ExpectManagedWindows(const char* server, HostWindow& window, int wid
   ASSERT_TRUE(reopenEditor()) << "the editor did not open again";
   EXPECT_EQ(FindShownTopLevel(user, window.Id()).id, Window{0})
       << "a window of the closed editor showed again";
+  // The preset display opens a Presets window again at the first click.
+  std::this_thread::sleep_for(DialogDecliner::kAfterHiding);
+  window.MovePointer(x, y);
+  window.Click(1);
+  EXPECT_TRUE(runUntil([&] { return FindShownTopLevel(user, window.Id()).id != 0; }))
+      << "the click on the preset display opened no Presets window";
 }
 
 } // namespace x11host
