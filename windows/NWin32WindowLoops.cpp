@@ -271,3 +271,8 @@ HWND CreateTemporaryBackgroundWindow() {
 void DestroyNativeWindow(HWND window) {
   if (window) DestroyWindow(window);
 }
+
+void ShowNativeWindow(HWND window, const NWindowControl& control) {
+  if (NBackendWindow* native = GetBackendWindow(window)) native->SetKind(control.GetWindowKind());
+  ShowWindow(window, SW_SHOWNORMAL);
+}

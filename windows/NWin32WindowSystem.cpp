@@ -9,6 +9,7 @@
 #include "core/containers/NException.h"
 #include "core/module/NSystemMessageBox.h"
 #include "platform/os/NMillisecondClock.h"
+#include "platform/ui/NWindowBackend.h"
 #include "plugin/children/NMessageLoopCounterGuard.h"
 #include "windows/NGpuSettings.h"
 #include "windows/NWin32WindowData.h"
@@ -183,6 +184,9 @@ void NWin32WindowSystem::CreateNativeWindow(NWindowControl* control, const NStri
     return;
   }
   SetWindowLongPtrW(data->Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+  const NString product = control->GetProductName();
+  NBackendWindow* native = GetBackendWindow(data->Window);
+  if (native && !product.IsEmpty()) native->SetProductName(BackendText(Wide(product).c_str()));
   // The size message of the creation came before the window knew its
   // control: the control learns its client size here.
   RECT client = {};
@@ -262,7 +266,12 @@ void NWin32WindowSystem::SetWindowStyle(HWND window, DWORD style) {
 void NWin32WindowSystem::SetParentWindow(NWindowControl* control, NWindowControl* other,
                                          bool apply) {
   HWND window = WindowOf(control);
-  if (!apply || !window) return;
+  if (!window) return;
+  if (!apply) {
+    // An owned top-level window, as a dialog is its owner's.
+    SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(WindowOf(other)));
+    return;
+  }
   SetParent(window, WindowOf(other));
   SetWindowStyle(window, kChildStyle);
   UpdateWindowScale(control);
@@ -391,7 +400,7 @@ void NWin32WindowSystem::Show(NWindowControl* control) {
     return;
   }
   const NMessageLoopCounterGuard guard;
-  ShowWindow(window, SW_SHOWNORMAL);
+  ShowNativeWindow(window, *control);
 }
 
 void NWin32WindowSystem::Hide(NWindowControl* control) {

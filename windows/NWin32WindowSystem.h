@@ -127,3 +127,6 @@ HCURSOR CreateCustomCursor(const NCursor& cursor);
 HWND CreateTemporaryBackgroundWindow();
 // Destroys the window when there is one.
 void DestroyNativeWindow(HWND window);
+// Shows the control's native window, its kind told to the window manager
+// first, which reads it as the window maps. The window's own thread.
+void ShowNativeWindow(HWND window, const NWindowControl& control);

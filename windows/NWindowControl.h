@@ -9,6 +9,7 @@
 
 #include "core/containers/NDataSlots.h"
 #include "graphics/bitmap/NBitmapBase.h"
+#include "platform/ui/NWindowBackend.h"
 #include "text/strings/NString.h"
 #include "windows/NInputEvent.h"
 
@@ -24,6 +25,10 @@ public:
   // The window this control lies in; itself for a window.
   virtual NWindowControl* GetWindowControl() { return this; }
   virtual NString GetCaption() const { return NString(); }
+  // What the window is to a window manager, read as it shows; and the name
+  // of the product it belongs to (empty: none known).
+  virtual NBackendWindowKind GetWindowKind() const { return NBackendWindowKind::kNormal; }
+  virtual NString GetProductName() const { return NString(); }
   // The window's display scale changed from old to new.
   virtual void OnScaleChanged(double oldScale, double newScale) { (void)oldScale, (void)newScale; }
   // The window paints through this OpenGL drawer from now on.

@@ -275,7 +275,7 @@ LRESULT HandleMessage(NWin32WindowSystem& system, HWND window, UINT message, WPA
     system.UpdateWindowScale(&control);
     return 0;
   case kShowWindowMessage:
-    ShowWindow(window, SW_SHOWNORMAL);
+    ShowNativeWindow(window, control);
     return 0;
   case kHideWindowMessage:
     ShowWindow(window, SW_HIDE);

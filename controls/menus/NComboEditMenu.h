@@ -40,6 +40,8 @@ public:
   int32_t OnMouse(NInputEvent& event) override;
   // The open chain below the menu goes with it, however the menu is hidden.
   void OnHide() override;
+  // The list a combo edit drops.
+  NBackendWindowKind GetWindowKind() const override { return NBackendWindowKind::kDropdownMenu; }
   // The link cursor over an item, "no" elsewhere.
   int32_t GetCursorShape(NPoint point, NCursor*& custom) override;
   // Placed at the pointer and run modally; 2 when nothing was chosen, else

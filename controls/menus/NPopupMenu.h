@@ -24,6 +24,7 @@ public:
 
   // Placed at the pointer and shown without a modal loop.
   void ShowPopup();
+  NBackendWindowKind GetWindowKind() const override { return NBackendWindowKind::kPopupMenu; }
   // The hot row's item is chosen, or its sub-menu opened.
   void ActivateHotItem() { Choose(); }
   // Closes the chain below this menu and opens subMenu beside row (null:

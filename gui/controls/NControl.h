@@ -183,6 +183,10 @@ public:
 
   NWindowControl* GetWindowControl() override { return Window; }
   NString GetCaption() const override { return Caption; }
+  // A popup is a menu; a window with an owner, or a modal one, a dialog.
+  NBackendWindowKind GetWindowKind() const override;
+  // The GUI module's product, else its module name.
+  NString GetProductName() const override;
   void PerformPaintDispatch() override;
   void InvalidateWindow() override { Window->Invalidate(); }
   void RepaintNow() override;
@@ -425,8 +429,7 @@ public:
 
   // A knob made by CreateKnob under this control, added to its last layout
   // (a new one-column grid when it has none).
-  NControl& AddLabeledKnob(const NString& text, const NString& name, NValue* value,
-                           int32_t flags);
+  NControl& AddLabeledKnob(const NString& text, const NString& name, NValue* value, int32_t flags);
   // A knob named name on value under this control (with ownsValue the knob
   // deletes the value), labelled with label, in its last layout (a new
   // two-column grid when it has none); in a grid it spans two columns.
@@ -757,6 +760,11 @@ private:
 
   // Native windows: the steps CreateWindow and CreateEmbeddedWindow share.
   void AttachNativeWindow(NControl* owner, bool appWindow, bool embedded);
+  // Owned windows go with the native window, as the window system's owned
+  // windows go with their owner's: each is hidden and loses its own, and
+  // one in a modal loop ends as cancelled, its window going as the loop ends.
+  void DestroyOwnedWindows();
+
   // Moving and resizing: applies the sizing drag's new rectangle.
   void ApplySizingRect();
 

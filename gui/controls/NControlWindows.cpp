@@ -163,8 +163,36 @@ void NControl::SetHostParent(void* hostWindow, int32_t options) {
   HasHostParent = hostWindow != nullptr;
 }
 
+void NControl::DestroyOwnedWindows() {
+  NWindowSystem* system = GetWindowSystem();
+  const std::vector<NControl*> owned = OwnedWindows;
+  for (NControl* window : owned) {
+    if (window->InModalLoop) {
+      // Hiding cleared its modal flag already: the loop is ended directly.
+      window->DestroyOwnedWindows();
+      if (system) system->PostRequest(window, kResultCancel);
+      continue;
+    }
+    window->OnHide();
+    window->ShowWithOwner = false;
+    window->DestroyNativeWindow();
+  }
+}
+
+NBackendWindowKind NControl::GetWindowKind() const {
+  if (Popup) return NBackendWindowKind::kPopupMenu;
+  return OwnerWindow || Modal ? NBackendWindowKind::kDialog : NBackendWindowKind::kNormal;
+}
+
+NString NControl::GetProductName() const {
+  if (!GuiModule) return NString();
+  const NString product = GuiModule->GetProductName();
+  return product.IsEmpty() ? GuiModule->GetModuleName() : product;
+}
+
 void NControl::DestroyNativeWindow() {
   if (!HasNativeWindow) return;
+  DestroyOwnedWindows();
   HasNativeWindow = NativeWindow = false;
   if (NWindows* windows = WindowsOf(*this)) windows->RemoveTopLevelWindow(this);
   // Out of the owner's list, the owner is forgotten too: the owner may go

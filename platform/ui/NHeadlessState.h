@@ -32,6 +32,8 @@ struct Window {
   DWORD style = 0;
   DWORD exStyle = 0;
   HWND parent = nullptr;
+  // The window that owns this top-level one (GWLP_HWNDPARENT).
+  HWND ownerWindow = nullptr;
   WNDPROC procedure = nullptr;
   LONG_PTR userData = 0;
   // Relative to the parent's client area, or to the screen.

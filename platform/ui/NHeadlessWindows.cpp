@@ -3,13 +3,16 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <string>
 
+#include "core/containers/NBuffer.h"
 #include "platform/os/NMillisecondClock.h"
 #include "platform/ui/NGuiLock.h"
 #include "platform/ui/NGuiOwners.h"
 #include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NHeadlessState.h"
 #include "platform/ui/NTimerService.h"
+#include "text/strings/NString.h"
 
 namespace headless {
 
@@ -73,6 +76,14 @@ void PlacePeer(Window& window) {
   if (!window.peer || window.nativeParent || (window.style & WS_CHILD)) return;
   const POINT origin = ScreenOrigin(window);
   window.peer->Move(origin.x, origin.y);
+}
+
+// The owner's native window (0: none) tells the window manager whom the
+// window's own belongs with.
+void SetOwner(Window& window, HWND owner) {
+  window.ownerWindow = owner;
+  const Window* found = owner ? Find(owner) : nullptr;
+  if (window.peer) window.peer->SetOwner(found && found->peer ? found->peer->GetId() : 0);
 }
 
 void FreeSurface(Window& window) {
@@ -175,6 +186,11 @@ void ApplySize(HWND handle, bool moved, bool sized) {
 
 } // namespace
 
+std::string BackendText(const char16_t* text) {
+  const NBuffer bytes = NString::FromWide(text).ToUtf8(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+}
+
 void headless::SetNativeViewable(HWND handle, bool viewable) {
   const Lock lock(Get().mutex);
   Window* window = Find(handle);
@@ -236,6 +252,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
       window->peer = backend->CreateBackendWindow(window->width, window->height);
       if (window->peer) {
         window->peer->SetReceiver(&ForwardBackendMessage, handle);
+        window->peer->SetTitle(BackendText(window->title.c_str()));
         window->peer->SetDoubleClicks((found->second.style & CS_DBLCLKS) != 0);
       }
       PlacePeer(*window);
@@ -314,6 +331,8 @@ LONG_PTR GetWindowLongPtrW(HWND handle, int index) {
     return reinterpret_cast<LONG_PTR>(window->procedure);
   case GWL_STYLE:
     return static_cast<LONG_PTR>(window->style);
+  case GWLP_HWNDPARENT:
+    return reinterpret_cast<LONG_PTR>(window->ownerWindow);
   default:
     return Fail<LONG_PTR>(ERROR_INVALID_PARAMETER, 0);
   }
@@ -337,6 +356,13 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
     window->style = static_cast<DWORD>(value);
     window->visible = (window->style & WS_VISIBLE) != 0 || window->visible;
     break;
+  case GWLP_HWNDPARENT: {
+    const HWND owner = reinterpret_cast<HWND>(value);
+    if (owner == handle || (owner && !Find(owner))) return Fail<LONG_PTR>(ERROR_INVALID_HANDLE, 0);
+    previous = reinterpret_cast<LONG_PTR>(window->ownerWindow);
+    SetOwner(*window, owner);
+    break;
+  }
   default:
     return Fail<LONG_PTR>(ERROR_INVALID_PARAMETER, 0);
   }
@@ -369,6 +395,7 @@ BOOL SetWindowTextW(HWND handle, const char16_t* text) {
   Window* window = Find(handle);
   if (!window) return Fail<BOOL>(ERROR_INVALID_HANDLE, 0);
   window->title = text ? text : u"";
+  if (window->peer) window->peer->SetTitle(BackendText(window->title.c_str()));
   return 1;
 }
 

@@ -193,6 +193,8 @@ constexpr UINT CS_PARENTDC = 0x0080;
 
 constexpr int GWL_STYLE = -16;
 constexpr int GWLP_WNDPROC = -4;
+// A top-level window's owner, which its native window stays above.
+constexpr int GWLP_HWNDPARENT = -8;
 constexpr int GWLP_USERDATA = -21;
 
 constexpr int SW_HIDE = 0;

@@ -38,6 +38,11 @@ struct NBackendCursor {
   const uint32_t* argb = nullptr;
 };
 
+// What a top-level window is to a window manager: an application's own
+// window, a dialog, or a menu that opens from a click or drops from a
+// control.
+enum class NBackendWindowKind { kNormal, kDialog, kPopupMenu, kDropdownMenu };
+
 class NBackendWindow {
 public:
   // Receives the window's messages while the backend pumps.
@@ -74,6 +79,14 @@ public:
   // OpenGL drawable): what the server exposes of it is this window's to
   // paint again. A backend without exposures ignores it.
   virtual void TakeExposuresOf(uint64_t child) { (void)child; }
+  // What a window manager shows and groups a top-level window by: its
+  // title (UTF-8), the product it belongs to, its kind (read as it maps),
+  // and the native window of its owner (0: none), above which it stays and
+  // which its manager keeps it with. A backend without a manager ignores them.
+  virtual void SetTitle(const std::string& title) { (void)title; }
+  virtual void SetProductName(const std::string& name) { (void)name; }
+  virtual void SetKind(NBackendWindowKind kind) { (void)kind; }
+  virtual void SetOwner(uint64_t owner) { (void)owner; }
   // width x height BGRA pixels, rows from the top.
   virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
   // Into the native window at (0, 0); 0 back to the top level, leaving the
@@ -116,5 +129,7 @@ void SetWindowBackend(NWindowBackend* backend);
 void SetThreadWindowBackend(NWindowBackend* backend);
 // The calling thread's backend: its own, else the process's.
 NWindowBackend* GetWindowBackend();
+// A zero-terminated UTF-16 text in UTF-8, as the backend takes texts.
+std::string BackendText(const char16_t* text);
 // The native window showing a stand-in window; null when it has none.
 NBackendWindow* GetBackendWindow(HWND window);

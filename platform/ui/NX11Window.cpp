@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "core/module/NModule.h"
 #include "core/threads/NHostCallScope.h"
@@ -48,6 +49,7 @@ WPARAM MouseKeysOf(unsigned int state) {
 } // namespace
 
 struct NX11Window::Impl {
+  NX11Connection::Impl* connection = nullptr;
   Display* display = nullptr;
   Window window = 0;
   GC gc = nullptr;
@@ -104,6 +106,9 @@ struct NX11Window::Impl {
   // the window may move while it is away, and after any move we see.
   bool originKnown = false;
   int32_t originX = 0, originY = 0;
+  // The owner's top-level window (SetOwner), whose maps and restacks raise
+  // ours; 0 for none.
+  Window ownerTop = 0;
 
   // A host may have destroyed our window with its own before this: the
   // errors that earns stay ours.
@@ -113,8 +118,11 @@ struct NX11Window::Impl {
     if (cursor) XFreeCursor(display, cursor);
     FreeImage();
     if (gc) XFreeGC(display, gc);
-    for (const Window ancestor : ancestors)
-      XSelectInput(display, ancestor, NoEventMask);
+    const std::vector<Window> watched = std::move(ancestors);
+    ancestors.clear();
+    for (const Window ancestor : watched)
+      Unwatch(ancestor);
+    Unwatch(std::exchange(ownerTop, 0));
     GiveFocusBack();
     if (window) XDestroyWindow(display, window);
     trap.Sync();
@@ -271,9 +279,10 @@ struct NX11Window::Impl {
   // Another client's windows: only our own selection on them changes.
   void WatchAncestors() {
     NX11ErrorTrap trap(display);
-    for (const Window ancestor : ancestors)
-      XSelectInput(display, ancestor, NoEventMask);
+    const std::vector<Window> watched = std::move(ancestors);
     ancestors.clear();
+    for (const Window ancestor : watched)
+      Unwatch(ancestor);
     const Window rootWindow = DefaultRootWindow(display);
     for (Window at = window;;) {
       Window root = 0, parent = 0, *children = nullptr;
@@ -281,7 +290,7 @@ struct NX11Window::Impl {
       if (!XQueryTree(display, at, &root, &parent, &children, &count)) break;
       if (children) XFree(children);
       if (!parent || parent == rootWindow) break;
-      XSelectInput(display, parent, StructureNotifyMask);
+      Watch(parent);
       ancestors.push_back(parent);
       at = parent;
     }
@@ -364,6 +373,46 @@ struct NX11Window::Impl {
 
   bool Watches(Window id) const {
     return id == window || std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end();
+  }
+  // Another client's window this one no longer watches: its structure
+  // events stop unless another window of the connection still needs them.
+  // The caller traps the errors.
+  void Unwatch(Window id);
+  // The structure events of another client's window come to the connection.
+  void Watch(Window id);
+
+  // The owner's top-level window mapped or restacked: ours goes above it.
+  void FollowOwner(const XEvent& event) {
+    if ((event.type != MapNotify && event.type != ConfigureNotify) || !viewable) return;
+    NX11ErrorTrap trap(display);
+    XRaiseWindow(display, window);
+    trap.Sync();
+  }
+
+  bool HasProperty(Window id, Atom property) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display, id, property, 0, 0, False, AnyPropertyType, &type,
+                                         &format, &count, &left, &data) == Success;
+    if (data) XFree(data);
+    return read && type != None;
+  }
+
+  // The top-level window id lies in as a window manager knows it: the first
+  // up its tree that a manager marked with WM_STATE, else the root's child.
+  Window TopLevelOf(Window id) const {
+    const Atom state = XInternAtom(display, "WM_STATE", True);
+    for (Window at = id;;) {
+      if (state != None && HasProperty(at, state)) return at;
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(display, at, &root, &parent, &children, &count)) return 0;
+      if (children) XFree(children);
+      if (!parent || parent == root) return at;
+      at = parent;
+    }
   }
 
   // A pointer event holds both the window's and the root's coordinates.
@@ -512,7 +561,32 @@ struct NX11Connection::Impl {
       }
     return handled;
   }
+  // An owner's top-level window's structure events reach the windows it owns.
+  bool ToOwnedWindows(const XEvent& event) const {
+    bool handled = false;
+    for (NX11Window::Impl* window : windows)
+      if (window->ownerTop && window->ownerTop == event.xany.window) {
+        window->FollowOwner(event);
+        handled = true;
+      }
+    return handled;
+  }
+  // Whether a window of the connection other than except is id or watches it.
+  bool Needs(Window id, const NX11Window::Impl* except) const {
+    for (const NX11Window::Impl* window : windows)
+      if (window != except && (window->Watches(id) || window->ownerTop == id)) return true;
+    return false;
+  }
 };
+
+void NX11Window::Impl::Unwatch(Window id) {
+  if (id && !connection->Needs(id, this)) XSelectInput(display, id, NoEventMask);
+}
+
+void NX11Window::Impl::Watch(Window id) {
+  // A window of the connection has its own selection, which this would replace.
+  if (!connection->WindowOf(id)) XSelectInput(display, id, StructureNotifyMask);
+}
 
 std::unique_ptr<NX11Connection> NX11Connection::Open(const char* displayName) {
   Display* display = XOpenDisplay(displayName);
@@ -578,12 +652,13 @@ int32_t NX11Connection::PumpOnce() {
     while (XPending(mImpl->display) > 0) {
       XEvent event;
       XNextEvent(mImpl->display, &event);
+      const bool owner = mImpl->ToOwnedWindows(event);
       // Drag sources and selection owners address the window the event names.
       if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))
         window->Translate(event);
       else if (NX11Window::Impl* covered = mImpl->CoveredBy(event))
         covered->Translate(event);
-      else if (!mImpl->ToAncestorWatchers(event) && mImpl->otherEvents)
+      else if (!mImpl->ToAncestorWatchers(event) && !owner && mImpl->otherEvents)
         mImpl->otherEvents(mImpl->otherContext, &event);
       ++handled;
     }
@@ -638,6 +713,7 @@ std::unique_ptr<NX11Window> NX11Window::Create(NX11Connection& connection, int32
   window->mConnection = &connection;
   window->mImpl = std::make_unique<Impl>();
   Impl& impl = *window->mImpl;
+  impl.connection = connection.mImpl.get();
   impl.display = display;
   impl.clicks = &connection.mImpl->clicks;
   const int screen = DefaultScreen(display);
@@ -687,6 +763,56 @@ void NX11Window::Hide() {
   NX11ErrorTrap trap(mImpl->display);
   mImpl->GiveFocusBack();
   XUnmapWindow(mImpl->display, mImpl->window);
+  trap.Sync();
+}
+
+void NX11Window::SetTitle(const std::string& title) {
+  Impl& impl = *mImpl;
+  NX11ErrorTrap trap(impl.display);
+  const Atom utf8 = XInternAtom(impl.display, "UTF8_STRING", False);
+  for (const char* name : {"WM_NAME", "_NET_WM_NAME"})
+    XChangeProperty(impl.display, impl.window, XInternAtom(impl.display, name, False), utf8, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                    int(title.size()));
+  trap.Sync();
+}
+
+void NX11Window::SetProductName(const std::string& name) {
+  Impl& impl = *mImpl;
+  std::string held = name;
+  XClassHint hint = {held.data(), held.data()};
+  NX11ErrorTrap trap(impl.display);
+  XSetClassHint(impl.display, impl.window, &hint);
+  trap.Sync();
+}
+
+void NX11Window::SetKind(NBackendWindowKind kind) {
+  static const char* const kTypes[] = {"_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
+                                       "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                                       "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"};
+  Impl& impl = *mImpl;
+  NX11ErrorTrap trap(impl.display);
+  const Atom type = XInternAtom(impl.display, kTypes[size_t(kind)], False);
+  XChangeProperty(impl.display, impl.window,
+                  XInternAtom(impl.display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+  trap.Sync();
+}
+
+void NX11Window::SetOwner(uint64_t owner) {
+  Impl& impl = *mImpl;
+  // The owner's windows belong to another client, which may destroy them
+  // meanwhile: the errors that earns stay ours.
+  NX11ErrorTrap trap(impl.display);
+  impl.Unwatch(std::exchange(impl.ownerTop, 0));
+  const Window top = owner ? impl.TopLevelOf(Window(owner)) : 0;
+  if (top && top != impl.window) {
+    impl.ownerTop = top;
+    impl.Watch(top);
+    XSetTransientForHint(impl.display, impl.window, top);
+  } else {
+    XDeleteProperty(impl.display, impl.window, XA_WM_TRANSIENT_FOR);
+  }
   trap.Sync();
 }
 

@@ -103,6 +103,16 @@ public:
   // From the last pointer or crossing event while the pointer stays inside;
   // else asks the server (a round trip): the host's windows may have moved it.
   bool GetScreenPosition(int32_t& x, int32_t& y) const override;
+  // WM_NAME and _NET_WM_NAME, both UTF8_STRING.
+  void SetTitle(const std::string& title) override;
+  // WM_CLASS, the name as instance and class.
+  void SetProductName(const std::string& name) override;
+  // _NET_WM_WINDOW_TYPE.
+  void SetKind(NBackendWindowKind kind) override;
+  // WM_TRANSIENT_FOR the owner's top-level window (the host's window an
+  // editor lies in): the first with WM_STATE up its tree, else the root's
+  // child. Ours is raised again whenever that one maps or restacks.
+  void SetOwner(uint64_t owner) override;
   // Copies width x height BGRA pixels (rows from the top) to the window.
   void Present(const uint32_t* pixels, int32_t width, int32_t height) override;
   bool UsesSharedMemory() const;

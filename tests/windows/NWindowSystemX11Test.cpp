@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "WindowTestFixture.h"
 #include "platform/ui/NX11Window.h"
@@ -171,6 +173,72 @@ TEST_F(X11WindowSystemTest, ScalesComeFromTheXftDpiOfTheServersMonitors) {
   system.DestroyNativeWindow(&control);
   mWindows.reset();
   SetWindowBackend(mConnection.get());
+}
+
+// A UTF8_STRING property of the window; "(none)" when it has none.
+std::string Utf8PropertyOf(Display* display, ::Window window, const char* name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  std::string text = "(none)";
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &left,
+                         &data) == Success &&
+      data)
+    text.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return text;
+}
+
+// Whether upper stands above lower among the root's children.
+bool StandsAbove(Display* display, ::Window upper, ::Window lower) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  int upperAt = -1, lowerAt = -1;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (children[i] == upper) upperAt = int(i);
+    if (children[i] == lower) lowerAt = int(i);
+  }
+  if (children) XFree(children);
+  return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+// A window owned by an editor inside a host's window: its titles follow
+// its text, it is transient for the host's window, and it goes back above
+// that window when the host maps it again on top.
+TEST_F(X11WindowSystemTest, AnOwnedWindowFollowsItsTextAndStaysAboveItsOwnersHostWindow) {
+  RecordingControl editor(mSystem);
+  Open(*mSystem, editor, {0, 0}, {200, 100}, true);
+  mSystem->AttachToHostWindow(&editor, reinterpret_cast<HWND>(uintptr_t(mHost)));
+  RecordingControl owned(mSystem);
+  HWND window = Open(*mSystem, owned, {300, 200}, {120, 80});
+  mSystem->SetParentWindow(&owned, &editor, false);
+  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_HWNDPARENT),
+            reinterpret_cast<LONG_PTR>(mSystem->GetNativeHandle(&editor)));
+  const ::Window native = ::Window(GetBackendWindow(window)->GetId());
+  ASSERT_TRUE(RunUntil([&] { return owned.Paints > 0 && editor.Paints > 0; }));
+  ::Window transientFor = 0;
+  EXPECT_TRUE(XGetTransientForHint(mDriver, native, &transientFor));
+  EXPECT_EQ(transientFor, mHost);
+  const auto titles = [&] {
+    XSync(mDriver, False);
+    return std::make_pair(Utf8PropertyOf(mDriver, native, "WM_NAME"),
+                          Utf8PropertyOf(mDriver, native, "_NET_WM_NAME"));
+  };
+  EXPECT_EQ(titles(), std::make_pair(std::string("Test"), std::string("Test")));
+  SetWindowTextW(window, u"R\u00e9glages \u2713");
+  const std::string changed = "R\xc3\xa9glages \xe2\x9c\x93";
+  EXPECT_EQ(titles(), std::make_pair(changed, changed));
+
+  XUnmapWindow(mDriver, mHost);
+  XMapRaised(mDriver, mHost);
+  XSync(mDriver, False);
+  EXPECT_TRUE(RunUntil([&] { return StandsAbove(mDriver, native, mHost); }))
+      << "the owned window stays beneath its owner's host window";
+  mSystem->DestroyNativeWindow(&owned);
+  mSystem->DestroyNativeWindow(&editor);
 }
 
 TEST_F(X11WindowSystemTest, CursorsShowOverTheNativeWindow) {

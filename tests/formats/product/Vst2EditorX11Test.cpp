@@ -119,6 +119,31 @@ TEST_F(Vst2EditorX11, ThePresetsWindowsNewMakesAPresetThroughItsDialog) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
+// The editor's own top-level windows as a window manager meets them,
+// served by the host's effEditIdle: titled, of the product, transient for
+// their owner's top-level window, the Presets window above the host's
+// window when it maps again, and gone with the editor at effEditClose.
+TEST_F(Vst2EditorX11, TheEditorsWindowsAreTitledOwnedAndGoWithTheEditor) {
+  x11host::ErrorRecorder errors;
+  x11host::HostWindow window(mServer.Name(), 1150, 900);
+  ASSERT_TRUE(window.IsOpen());
+  window.Move(100, 60);
+  ERect* rect = nullptr;
+  ASSERT_EQ(Dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+  const int width = rect->right - rect->left;
+  const auto open = [&] {
+    return Dispatch(effect, effEditOpen, 0, 0, window.Handle()) == 1 &&
+           IdleUntil(effect, [&] { return window.ChildSize().first == width; });
+  };
+  ASSERT_TRUE(open());
+  x11host::ExpectManagedWindows(
+      mServer.Name(), window, width,
+      [&](const std::function<bool()>& done) { return IdleUntil(effect, done); },
+      [&] { Dispatch(effect, effEditClose); }, open);
+  Dispatch(effect, effEditClose);
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
 // The editor's size as the host reads it from effEditGetRect; 0 x 0 when
 // it gives none.
 std::pair<int, int> ReportedEditorSize(AEffect* effect) {

@@ -890,6 +890,34 @@ TEST_F(Vst3View, ADoubleClickOnAKnobOpensItsEntryAndEscapeLeavesTheValue) {
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
+// The editor's own top-level windows as a window manager meets them,
+// served by the host's run loop: titled, of the product, transient for
+// their owner's top-level window, the Presets window above the host's
+// window when it maps again, and gone with the view the host removes.
+TEST_F(Vst3View, TheEditorsWindowsAreTitledOwnedAndGoWithTheEditor) {
+  ErrorRecorder errors;
+  HostWindow window(mServer.Name(), 1150, 900);
+  ASSERT_TRUE(window.IsOpen());
+  window.Move(100, 60);
+  FakeRunLoop loop;
+  FakeLoopFrame frame(loop);
+  IPlugView* view = OpenView(window, frame, loop);
+  ASSERT_NE(view, nullptr);
+  x11host::ExpectManagedWindows(
+      mServer.Name(), window, SizeOf(*view).right,
+      [&](const std::function<bool()>& done) { return loop.RunUntil(done); },
+      [&] {
+        CloseView(view);
+        view = nullptr;
+      },
+      [&] {
+        view = OpenView(window, frame, loop);
+        return view != nullptr;
+      });
+  if (view) CloseView(view);
+  EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
+}
+
 // Turns of the host's loop, each of at least one tick of the view's timer,
 // with two blocks of the sine at the amplitude processed before each (0:
 // silence, as a host with its transport stopped processes). The frames the

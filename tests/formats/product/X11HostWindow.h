@@ -11,6 +11,7 @@
 #include "tools/host-kit/HostWindow.h"
 
 // The tests name Xlib's types and keysyms.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>

@@ -76,11 +76,21 @@ inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besid
 constexpr int kDesignWidth = 2200, kDisplayX = 230, kDisplayY = 16, kDisplayWidth = 280,
               kDisplayHeight = 24;
 
+// A point of the design inside a control that takes its value as text:
+// a double click there opens the value's entry.
+constexpr int kValueControlX = 340, kValueControlY = 245;
+
 // The preset display's centre in an editor of that width.
 inline std::pair<int, int> PresetDisplayCentre(int editorWidth) {
   const double zoom = double(editorWidth) / kDesignWidth;
   return {int((kDisplayX + kDisplayWidth / 2) * zoom),
           int((kDisplayY + kDisplayHeight / 2) * zoom)};
+}
+
+// The value control's point in an editor of that width.
+inline std::pair<int, int> ValueControlPoint(int editorWidth) {
+  const double zoom = double(editorWidth) / kDesignWidth;
+  return {int(kValueControlX * zoom), int(kValueControlY * zoom)};
 }
 
 // Points of the Presets window at its first size: the presets' "Load",
@@ -248,24 +258,82 @@ private:
   std::thread mThread;
 };
 
+// What a window manager reads of a top-level window: its titles (UTF-8
+// strings), WM_CLASS, the window it is transient for and its first
+// _NET_WM_WINDOW_TYPE (without the prefix "_NET_WM_WINDOW_TYPE_").
+struct ManagedProperties {
+  std::string name, netName, instance, className, type;
+  Window transientFor = 0;
+};
+
+// A UTF8_STRING property's bytes; "(none)" when it is missing or of
+// another type.
+inline std::string Utf8Property(Display* display, Window window, const char* name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  std::string text = "(none)";
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
+                         AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
+      data && type == XInternAtom(display, "UTF8_STRING", False) && format == 8)
+    text.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return text;
+}
+
+inline ManagedProperties ReadManagedProperties(Display* display, Window window) {
+  ManagedProperties read;
+  read.name = Utf8Property(display, window, "WM_NAME");
+  read.netName = Utf8Property(display, window, "_NET_WM_NAME");
+  XClassHint hint = {};
+  if (XGetClassHint(display, window, &hint)) {
+    read.instance = hint.res_name ? hint.res_name : "";
+    read.className = hint.res_class ? hint.res_class : "";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+  }
+  XGetTransientForHint(display, window, &read.transientFor);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), 0, 16,
+                         False, XA_ATOM, &type, &format, &count, &left, &data) == Success &&
+      data && count > 0) {
+    char* name = XGetAtomName(display, reinterpret_cast<Atom*>(data)[0]);
+    read.type = name ? std::string(name).substr(std::strlen("_NET_WM_WINDOW_TYPE_")) : "";
+    if (name) XFree(name);
+  }
+  if (data) XFree(data);
+  return read;
+}
+
 // A user who clicks points of the Presets window, waits for the dialog the
-// last opens, notes where it shows, waits for the keyboard on it, clicks
-// the last button of its bottom row and waits for it to go, on a
+// last opens (or one the host's own clicks open, for no points), notes where
+// it shows and what a window manager reads of it, waits for the keyboard on
+// it, clicks the last button of its bottom row (or presses Escape, for an
+// entry whose bottom row is its keyboard) and waits for it to go, on a
 // connection of their own; as the "New" dialog's user, past the bound the
 // program ends.
 class DialogDecliner {
 public:
   using Points = std::vector<std::pair<int, int>>;
-  DialogDecliner(const char* display, Window host, ShownWindow presets, Points points)
-      : mThread([this, display, host, presets, points] { Run(display, host, presets, points); }) {}
+  DialogDecliner(const char* display, Window host, ShownWindow presets, Points points,
+                 bool byEscape = false)
+      : mThread([this, display, host, presets, points, byEscape] {
+          Run(display, host, presets, points, byEscape);
+        }) {}
   ~DialogDecliner() { mThread.join(); }
   std::atomic<bool> done{false};
   bool opened = false, focused = false;
   ShownWindow dialog;
+  ManagedProperties managed;
   static constexpr std::chrono::milliseconds kAfterHiding{150};
 
 private:
-  void Run(const char* name, Window host, ShownWindow presets, const Points& points) {
+  void Run(const char* name, Window host, ShownWindow presets, const Points& points,
+           bool byEscape) {
     Display* display = XOpenDisplay(name);
     // The editor swallows the clicks of the first 100 ms after a window of
     // its own hid (the last dialog): the user's come later.
@@ -278,11 +346,18 @@ private:
     XSync(display, False);
     opened = AwaitDialog(display, host, presets.id, dialog, focused);
     if (opened) {
-      // The right half of the bottom row: the last of its buttons ("No").
-      XTestFakeMotionEvent(display, -1, dialog.x + dialog.width * 3 / 4,
-                           dialog.y + dialog.height - 18, CurrentTime);
-      XTestFakeButtonEvent(display, 1, True, CurrentTime);
-      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+      managed = ReadManagedProperties(display, dialog.id);
+      if (byEscape) {
+        const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+        XTestFakeKeyEvent(display, escape, True, CurrentTime);
+        XTestFakeKeyEvent(display, escape, False, CurrentTime);
+      } else {
+        // The right half of the bottom row: the last of its buttons ("No").
+        XTestFakeMotionEvent(display, -1, dialog.x + dialog.width * 3 / 4,
+                             dialog.y + dialog.height - 18, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+      }
       XSync(display, False);
       if (!WaitUntil([&] { return !FindShownTopLevel(display, host, presets.id).id; },
                      std::chrono::seconds(30))) {
@@ -395,6 +470,135 @@ inline void MakePresetThroughNew(const char* server, HostWindow& window, int wid
   EXPECT_TRUE(runUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }))
       << "Escape left the Presets window open";
   EXPECT_TRUE(focusIs(window.Id())) << "the host's window did not get the keyboard back";
+}
+
+// The root's children from the bottom of the stack up.
+inline std::vector<Window> RootStack(Display* display) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> stack;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    stack.assign(children, children + count);
+  if (children) XFree(children);
+  return stack;
+}
+
+// Whether upper stands above lower on the root; false when either is not there.
+inline bool StacksAbove(Display* display, Window upper, Window lower) {
+  const std::vector<Window> stack = RootStack(display);
+  const auto up = std::find(stack.begin(), stack.end(), upper);
+  const auto low = std::find(stack.begin(), stack.end(), lower);
+  return up != stack.end() && low != stack.end() && up > low;
+}
+
+// A dialog the editor's windows open and what a window manager must read
+// of it.
+struct ManagedDialog {
+  const char* what;
+  std::string title;
+  bool titleIsPrefix;
+};
+
+inline void ExpectManaged(const ManagedProperties& read, const ManagedDialog& expected,
+                          Window owner) {
+  SCOPED_TRACE(expected.what);
+  for (const std::string& title : {read.name, read.netName})
+    if (expected.titleIsPrefix)
+      EXPECT_EQ(title.substr(0, expected.title.size()), expected.title);
+    else
+      EXPECT_EQ(title, expected.title);
+  EXPECT_EQ(read.instance, "Orvela");
+  EXPECT_EQ(read.className, "Orvela");
+  EXPECT_EQ(read.transientFor, owner) << "not transient for its owner's top-level window";
+  EXPECT_EQ(read.type, "DIALOG");
+}
+
+// The editor's own top-level windows as a window manager meets them, the
+// editor (width pixels wide) in the host's window: a value's entry (opened
+// by a double click on its control in the editor), the Presets window and
+// its "New" dialog and "Delete" question are titled, of the product,
+// dialogs transient for their owner's top-level window (the host's window
+// for the editor's own). The Presets window comes back above the host's
+// window when that maps again raised; closeEditor takes it with the
+// editor, reopenEditor (true once the editor shows again) does not bring it
+// back, and the preset display then opens a new one.
+inline void ExpectManagedWindows(const char* server, HostWindow& window, int width,
+                                 const HostLoopRun& runUntil,
+                                 const std::function<void()>& closeEditor,
+                                 const std::function<bool()>& reopenEditor) {
+  const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(server),
+                                                               &XCloseDisplay);
+  Display* user = connection.get();
+  ASSERT_NE(user, nullptr);
+  XSetInputFocus(user, window.Id(), RevertToParent, CurrentTime);
+  XSync(user, False);
+
+  const auto [valueX, valueY] = ValueControlPoint(width);
+  window.MovePointer(valueX, valueY);
+  window.ClickAfter(1, 600);
+  window.ClickAfter(1, 200);
+  {
+    DialogDecliner entry(server, window.Id(), {}, {}, true);
+    EXPECT_TRUE(runUntil([&] { return entry.done.load(); }));
+    ASSERT_TRUE(entry.opened) << "the double click opened no entry";
+    ExpectManaged(entry.managed, {"the value entry", "Enter new value", true}, window.Id());
+  }
+
+  std::this_thread::sleep_for(DialogDecliner::kAfterHiding);
+  const auto [x, y] = PresetDisplayCentre(width);
+  window.MovePointer(x, y);
+  window.Click(1);
+  ShownWindow presets;
+  const auto newPoint = [&] { return NewPresetPoint(presets); };
+  ASSERT_TRUE(runUntil([&] {
+    presets = FindShownTopLevel(user, window.Id());
+    return presets.id && ColoursIn(user, {short(newPoint().first - 10),
+                                          short(newPoint().second - 10), 21, 21}) > 2;
+  })) << "no Presets window with its buttons";
+  ExpectManaged(ReadManagedProperties(user, presets.id), {"the Presets window", "Presets", false},
+                window.Id());
+  {
+    PresetMaker maker(server, window.Id(), presets, "dusk");
+    EXPECT_TRUE(runUntil([&] { return maker.done.load(); }));
+    ASSERT_TRUE(maker.closed) << "no preset to delete";
+  }
+  const XRectangle row = FirstPresetRow(presets);
+  const struct {
+    ManagedDialog dialog;
+    DialogDecliner::Points points;
+  } dialogs[] = {
+      {{"the \"New\" dialog", "Create new preset", false}, {NewPresetPoint(presets)}},
+      {{"the \"Delete\" question", "Question", false},
+       {{row.x + 20, row.y + row.height / 2}, DeletePresetPoint(presets)}},
+  };
+  for (const auto& opened : dialogs) {
+    DialogDecliner dialog(server, window.Id(), presets, opened.points);
+    EXPECT_TRUE(runUntil([&] { return dialog.done.load(); }));
+    ASSERT_TRUE(dialog.opened) << opened.dialog.what << " did not open";
+    ExpectManaged(dialog.managed, opened.dialog, presets.id);
+  }
+
+  // The host hides its window and maps it again on top, as hosts and
+  // window managers do: the Presets window goes back above it.
+  window.Hide();
+  XMapRaised(user, window.Id());
+  XSync(user, False);
+  EXPECT_TRUE(runUntil([&] { return StacksAbove(user, presets.id, window.Id()); }))
+      << "the Presets window stays beneath the host's window";
+
+  closeEditor();
+  const std::vector<Window> left = RootStack(user);
+  EXPECT_EQ(std::find(left.begin(), left.end(), presets.id), left.end())
+      << "the Presets window outlived its editor";
+  ASSERT_TRUE(reopenEditor()) << "the editor did not open again";
+  EXPECT_EQ(FindShownTopLevel(user, window.Id()).id, Window{0})
+      << "a window of the closed editor showed again";
+  // The preset display opens a Presets window again at the first click.
+  std::this_thread::sleep_for(DialogDecliner::kAfterHiding);
+  window.MovePointer(x, y);
+  window.Click(1);
+  EXPECT_TRUE(runUntil([&] { return FindShownTopLevel(user, window.Id()).id != 0; }))
+      << "the click on the preset display opened no Presets window";
 }
 
 } // namespace x11host
