@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/threads/NEntryGuard.h"
 #include "core/events/NEventQueue.h"
+#include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
-#include "params/parameters/NParameter.h"
-#include "params/modulation/NParameterModulation.h"
 #include "params/kinds/NParameterPlain.h"
+#include "params/modulation/NParameterModulation.h"
+#include "params/parameters/NParameter.h"
 #include "text/format/NFormat.h"
 #include "text/strings/NTextCompare.h"
 
@@ -123,11 +123,13 @@ void NAudioPluginBase::Setup_Locked() {
   ReleaseRamps();
   ReserveEventStorage();
   MarkRefreshPending();
+  // Coalesced: set-ups before the next drain ask for one editor set-up, which
+  // reads the settings then, however many a host makes without a drain.
   NEventData data;
   data.source = this;
-  mEditorSetup.Post(NEventQueue::ProcessQueue(), data);
+  mEditorSetup.PostCoalesced(NEventQueue::ProcessQueue(), data);
   NEventData setup = data;
-  GetSetupEvent().Post(NEventQueue::ProcessQueue(), setup);
+  GetSetupEvent().PostCoalesced(NEventQueue::ProcessQueue(), setup);
 }
 
 void NAudioPluginBase::SetupGUI() {
