@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "SanitizerBuild.h"
 #include "TestText.h"
 #include "core/threads/NHostCallScope.h"
 #include "platform/ui/NGuiOwners.h"
@@ -327,8 +328,16 @@ double BestSecondsPerRecord(int n, int rounds, const std::function<double(int)>&
   return best;
 }
 
-// Each case times one step at a backlog of 1024 records (in 128 rounds) and
-// of 131072 (in one): a record costs about the same at either.
+// The sanitizers run each record several times slower: shorter backlogs
+// there, 128 to 1 all the same.
+#if defined(TESTS_UNDER_ASAN) || defined(TESTS_UNDER_TSAN)
+constexpr int kShortBacklog = 1 << 8, kLongBacklog = 1 << 15;
+#else
+constexpr int kShortBacklog = 1 << 10, kLongBacklog = 1 << 17;
+#endif
+
+// Each case times one step at a short backlog (in rounds) and at a long one
+// (in one round of as many records): a record costs about the same at either.
 TEST_F(NEventQueueTest, ARecordCostsAboutTheSameHoweverLongTheBacklog) {
   struct Case {
     const char* name;
@@ -379,13 +388,14 @@ TEST_F(NEventQueueTest, ARecordCostsAboutTheSameHoweverLongTheBacklog) {
          return seconds;
        }},
   };
-  constexpr int kShort = 1 << 10, kLong = 1 << 17;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const double shortCost = BestSecondsPerRecord(kShort, kLong / kShort, c.round);
-    const double longCost = BestSecondsPerRecord(kLong, 1, c.round);
-    EXPECT_LT(longCost, 8 * shortCost) << "per record: " << 1e9 * shortCost << " ns at " << kShort
-                                       << ", " << 1e9 * longCost << " ns at " << kLong;
+    const double shortCost =
+        BestSecondsPerRecord(kShortBacklog, kLongBacklog / kShortBacklog, c.round);
+    const double longCost = BestSecondsPerRecord(kLongBacklog, 1, c.round);
+    EXPECT_LT(longCost, 8 * shortCost)
+        << "per record: " << 1e9 * shortCost << " ns at " << kShortBacklog << ", " << 1e9 * longCost
+        << " ns at " << kLongBacklog;
   }
 }
 
