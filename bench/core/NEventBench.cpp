@@ -7,12 +7,16 @@
 // - posting a batch of records and draining them beside a mutex-guarded
 //   std::deque of std::function; goal 1x;
 // - the coalesced post the audio thread makes, beside setting a
-//   mutex-guarded flag; goal 2x.
+//   mutex-guarded flag; goal 2x;
+// - a backlog of 131072 records beside 128 of 1024 (posting one event n
+//   times and draining, posting n events once each and draining, making n
+//   events, posting each and destroying them undrained), per record; goal 3x.
 
 #include <benchmark/benchmark.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -144,10 +148,74 @@ void CoalescedPostBesideMutexGuardedFlag(benchmark::State& state) {
   pair.Report(state, kBatch, 2.0);
 }
 
+constexpr int kShortBacklog = 1 << 10;
+constexpr int kLongBacklog = 1 << 17;
+
+// work(n) handles a backlog of n records.
+template <class Work>
+void LongBacklogBesideShort(benchmark::State& state, Work work) {
+  BenchPair pair;
+  for (auto _ : state) {
+    pair.Run([&] { work(kLongBacklog); },
+             [&] {
+               for (int i = 0; i < kLongBacklog / kShortBacklog; ++i)
+                 work(kShortBacklog);
+             });
+  }
+  pair.Report(state, kLongBacklog, 3.0);
+}
+
+// An event with a listener of its own, so that connecting many walks no long
+// list.
+struct ListenedEvent {
+  ListenedEvent() { event.Connect(listener, &Listener::OnEvent); }
+  Listener listener;
+  NEvent<Record> event;
+};
+
+void DrainOneEventPostedNTimesLongBesideShort(benchmark::State& state) {
+  StartFramework();
+  ListenedEvent one;
+  NEventQueue queue;
+  Record record;
+  LongBacklogBesideShort(state, [&](int n) {
+    for (int i = 0; i < n; ++i)
+      one.event.Post(queue, record);
+    queue.ExecutePending();
+  });
+}
+
+void DrainNEventsPostedOnceLongBesideShort(benchmark::State& state) {
+  StartFramework();
+  std::deque<ListenedEvent> events(kLongBacklog);
+  NEventQueue queue;
+  Record record;
+  LongBacklogBesideShort(state, [&](int n) {
+    for (int i = 0; i < n; ++i)
+      events[static_cast<size_t>(i)].event.Post(queue, record);
+    queue.ExecutePending();
+  });
+}
+
+void DestroyNUndrainedEventsLongBesideShort(benchmark::State& state) {
+  StartFramework();
+  NEventQueue queue;
+  Record record;
+  LongBacklogBesideShort(state, [&](int n) {
+    auto events = std::make_unique<std::deque<ListenedEvent>>(static_cast<size_t>(n));
+    for (ListenedEvent& posted : *events)
+      posted.event.Post(queue, record);
+    events.reset();
+  });
+}
+
 } // namespace
 
 BENCHMARK(RaiseBesideMutexGuardedLoop)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
 BENCHMARK(PostAndDrainBesideMutexDeque);
 BENCHMARK(CoalescedPostBesideMutexGuardedFlag);
+BENCHMARK(DrainOneEventPostedNTimesLongBesideShort)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrainNEventsPostedOnceLongBesideShort)->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyNUndrainedEventsLongBesideShort)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -134,6 +134,16 @@ public:
     if (shrink) SetCapacity(CanonicalCapacity(mCount));
   }
 
+  // Removes count items from index first on, both clamped into the array,
+  // moving the later ones down; the capacity stays.
+  void RemoveRange(int32_t first, int32_t count) {
+    first = std::clamp(first, 0, mCount);
+    count = std::clamp(count, 0, mCount - first);
+    std::destroy(mItems + first, mItems + first + count);
+    NRelocate(mItems + first, mItems + first + count, mCount - first - count);
+    mCount -= count;
+  }
+
   // Keeps the first max(newCount, 0) items at their canonical capacity;
   // nothing happens when newCount exceeds the count.
   void Truncate(int32_t newCount) {

@@ -31,6 +31,7 @@
 #include "core/containers/NException.h"
 #include "core/events/NEventListLock.h"
 #include "core/events/NEventQueue.h"
+#include "core/events/NPendingRecords.h"
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NGlobalLock.h"
 
@@ -257,7 +258,8 @@ private:
   std::atomic<bool> mPosted{false}; // posted at least once, so queues may list it
   std::atomic<uint8_t> mSlot{kSlotFree};
   std::atomic<int32_t> mLockedRecords{0};
-  NEventBase* mNextPushed = nullptr; // the queue's lock-free list, while pushed
+  NEventBase* mNextPushed = nullptr;                  // the queue's lock-free list, while pushed
+  NSmallArray<NEventQueue::EventLink, 1> mQueueLinks; // the queues listing it
 };
 
 inline NEventRun::~NEventRun() {
@@ -499,7 +501,7 @@ private:
   // PostCoalesced of a plain event, through the slot.
   bool PostToSlot(NEventQueue& queue, Arg& data) noexcept;
 
-  NSmallArray<Arg, 1, NAlignedHeap> mPending; // oldest first
+  NPendingRecords<Arg> mPending;
   // The coalesced post's record. It is older than every record of mPending,
   // since a slot is only claimed while that list is empty.
   Arg mSlotRecord;
@@ -558,8 +560,8 @@ template <class Arg, class Filter>
 void NEvent<Arg, Filter>::CancelPending() {
   NGlobalLock lock;
   if (mPending.Count() == 0 && this->GetSlotState() < NEventBase::kSlotPushed) return;
-  this->Dequeue();              // lists every pushed slot first
-  mPending.Clear(false, false); // the block stays for the next post
+  this->Dequeue(); // lists every pushed slot first
+  mPending.Clear();
   this->CountLockedRecords(0);
   if (this->GetSlotState() == NEventBase::kSlotListed) this->FreeSlot();
 }
@@ -576,8 +578,7 @@ void NEvent<Arg, Filter>::Forward(Arg& data) {
 template <class Arg, class Filter>
 void NEvent<Arg, Filter>::DropQueuedRecords(NEventBase& base, const NEventQueue& queue) {
   auto& event = static_cast<NEvent&>(base);
-  for (int32_t i = event.mPending.Count(); i-- > 0;)
-    if (event.mPending[i].queue == &queue) event.mPending.RemoveAt(i);
+  event.mPending.RemoveIf([&queue](const Arg& record) { return record.queue == &queue; });
   event.CountLockedRecords(event.mPending.Count());
   // Only a listed slot is settled: a claimed one is being written.
   if (event.GetSlotState() == NEventBase::kSlotListed && event.mSlotRecord.queue == &queue)
@@ -594,8 +595,7 @@ void NEvent<Arg, Filter>::RunOldestRecord(NEventBase& base, std::optional<NGloba
     return;
   }
   if (event.mPending.Count() == 0) return;
-  Arg record(event.mPending[0]);
-  event.mPending.RemoveAt(0);
+  Arg record(event.mPending.TakeOldest());
   event.CountLockedRecords(event.mPending.Count());
   Base::RunCallbacks(event, held, record, "NEvent::ExecutePendingEvent");
 }

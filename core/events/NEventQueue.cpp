@@ -48,8 +48,14 @@ NEventQueue::~NEventQueue() {
     event->mDropQueued(*event, *this);
     event = next;
   }
-  for (int32_t i = 0; i < mEntries.Count(); ++i)
-    mEntries[i].event->mDropQueued(*mEntries[i].event, *this);
+  // Once per event: the first of its entries drops its records and link.
+  for (int32_t i = mHead; i < mEntries.Count(); ++i) {
+    NEventBase* event = mEntries[i].event;
+    const EventLink* link = event ? LinkOf(*event) : nullptr;
+    if (!link) continue;
+    event->mDropQueued(*event, *this);
+    Unlink(*event, *link);
+  }
   for (NEventQueue** link = &gFirstQueue; *link; link = &(*link)->mNextQueue) {
     if (*link == this) {
       *link = mNextQueue;
@@ -65,7 +71,82 @@ void NEventQueue::Add(NEventBase& event) {
 
 void NEventQueue::AddUnderLock(NEventBase& event) {
   ListPushed();
-  mEntries.Add({&event, NGuiInnermostOwner()});
+  Append(event, NGuiInnermostOwner());
+}
+
+void NEventQueue::Append(NEventBase& event, const void* owner) {
+  const int32_t count = mEntries.Count();
+  if (count == mEntries.Capacity()) {
+    if (2 * (mHead + mRemoved) >= count && count > 0)
+      Compact();
+    else
+      mEntries.SetCapacity(mEntries.CanonicalCapacity(count + int64_t{1}));
+  }
+  EventLink* link = LinkOf(event);
+  if (!link) link = &event.mQueueLinks.Add({this, -1, 0});
+  mEntries.Add({&event, owner, link->newest}); // the room is there
+  link->newest = mEntries.Count() - 1;
+  ++link->count;
+}
+
+NEventQueue::Entry NEventQueue::TakeOldest() {
+  while (!mEntries[mHead].event) {
+    ++mHead;
+    --mRemoved;
+  }
+  const Entry entry = mEntries[mHead++];
+  EventLink* link = LinkOf(*entry.event);
+  if (--link->count == 0) Unlink(*entry.event, *link);
+  RestartIfIdle();
+  return entry;
+}
+
+void NEventQueue::RemoveListed(NEventBase& event) noexcept {
+  const EventLink* link = LinkOf(event);
+  if (!link) return;
+  for (int32_t i = link->newest, n = link->count; n-- > 0;) {
+    Entry& entry = mEntries[i];
+    i = entry.previous;
+    entry.event = nullptr;
+    ++mRemoved;
+  }
+  Unlink(event, *link);
+  RestartIfIdle();
+}
+
+void NEventQueue::RestartIfIdle() noexcept {
+  if (Waiting() > 0) return;
+  mEntries.Clear(false, false);
+  mHead = mRemoved = 0;
+}
+
+void NEventQueue::Compact() noexcept {
+  // First every waiting event's chain starts afresh, then each entry joins
+  // its event's chain at its new index.
+  for (int32_t i = mHead; i < mEntries.Count(); ++i)
+    if (NEventBase* event = mEntries[i].event) LinkOf(*event)->newest = -1;
+  int32_t kept = 0;
+  for (int32_t i = mHead; i < mEntries.Count(); ++i) {
+    Entry entry = mEntries[i];
+    if (!entry.event) continue;
+    EventLink* link = LinkOf(*entry.event);
+    entry.previous = link->newest;
+    link->newest = kept;
+    mEntries[kept++] = entry;
+  }
+  mEntries.RemoveRange(kept, mEntries.Count() - kept);
+  mHead = mRemoved = 0;
+}
+
+NEventQueue::EventLink* NEventQueue::LinkOf(NEventBase& event) noexcept {
+  for (int32_t i = 0; i < event.mQueueLinks.Count(); ++i)
+    if (event.mQueueLinks[i].queue == this) return &event.mQueueLinks[i];
+  return nullptr;
+}
+
+void NEventQueue::Unlink(NEventBase& event, const EventLink& link) noexcept {
+  // Keeps the block: an event's destructor unlinks it.
+  event.mQueueLinks.RemoveAt(static_cast<int32_t>(&link - event.mQueueLinks.Items()));
 }
 
 void NEventQueue::Push(NEventBase& event) noexcept {
@@ -95,7 +176,7 @@ void NEventQueue::ListPushed() noexcept {
   while (event) {
     NEventBase* next = event->mNextPushed;
     try {
-      mEntries.Add({event, nullptr});
+      Append(*event, nullptr);
     } catch (...) {
       ReturnPushed(event);
       return;
@@ -145,8 +226,7 @@ void NEventQueue::ReturnPushed(NEventBase* oldest) noexcept {
 void NEventQueue::Remove(NEventBase& event) {
   NGlobalLock lock;
   DropPushed(event);
-  for (int32_t i = mEntries.Count(); i-- > 0;)
-    if (mEntries[i].event == &event) mEntries.RemoveAt(i);
+  RemoveListed(event);
 }
 
 void NEventQueue::ExecutePending() {
@@ -155,12 +235,11 @@ void NEventQueue::ExecutePending() {
   // that calls nothing leaves the lock held for the next.
   std::optional<NGlobalLock> held(std::in_place);
   ListPushed();
-  const int32_t backlog = mEntries.Count();
+  const int32_t backlog = Waiting();
   for (int32_t taken = 0; taken < backlog; ++taken) {
     if (!held) held.emplace();
-    if (mEntries.Count() == 0 || !NQueuedRuns::Begin(held)) return;
-    const Entry entry = mEntries[0];
-    mEntries.RemoveAt(0);
+    if (Waiting() == 0 || !NQueuedRuns::Begin(held)) return;
+    const Entry entry = TakeOldest();
     const NGuiOwnerScope owner(entry.owner);
     // Still under the lock, which the event's destructor needs to leave the
     // queue: the event lives until its runner has copied the record and
@@ -173,7 +252,7 @@ void NEventQueue::ExecutePending() {
 int32_t NEventQueue::GetCount() const {
   NGlobalLock lock;
   // Pushed events keep their links until a holder of the lock takes them.
-  int32_t count = mEntries.Count();
+  int32_t count = Waiting();
   for (const NEventBase* event = mPushed.load(std::memory_order_acquire); event;
        event = event->mNextPushed)
     ++count;
@@ -210,8 +289,18 @@ void NEventQueue::ForgetThreadQueues() {
   gThreadQueueGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
+void NEventQueue::ListEveryPushed() noexcept {
+  for (NEventQueue* queue = gFirstQueue; queue; queue = queue->mNextQueue)
+    queue->ListPushed();
+}
+
 void NEventQueue::RemoveFromAll(NEventBase& event) {
   NGlobalLock lock;
-  for (NEventQueue* queue = gFirstQueue; queue; queue = queue->mNextQueue)
-    queue->Remove(event);
+  // Only a pushed slot is on a queue's lock-free list, and only a holder of
+  // the lock lists it.
+  if (event.GetSlotState() == NEventBase::kSlotPushed)
+    for (NEventQueue* queue = gFirstQueue; queue; queue = queue->mNextQueue)
+      queue->DropPushed(event);
+  while (event.mQueueLinks.Count() > 0)
+    event.mQueueLinks[0].queue->RemoveListed(event);
 }

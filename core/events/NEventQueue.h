@@ -8,6 +8,12 @@
 // of the lock move the pushed events into the entries before they look at
 // them. The drain holds the lock only to take one entry, never while
 // callbacks run.
+//
+// Each entry costs the same whatever the backlog: the drain advances a head,
+// a removed entry is cleared where it stands, and the slots of both are
+// reclaimed only when the block would otherwise grow. An event finds its own
+// entries through a link per queue (its newest entry there and their number),
+// each entry naming the event's previous one.
 
 #include <atomic>
 #include <cstdint>
@@ -78,6 +84,8 @@ private:
   // Removes the event from every queue alive, so that no queue keeps an entry
   // of an event that goes, whichever queue it was posted on.
   static void RemoveFromAll(NEventBase& event);
+  // ListPushed on every queue alive, under the global lock.
+  static void ListEveryPushed() noexcept;
   // Under the global lock: takes the pushed events off the lock-free list,
   // oldest first, linked through their push links.
   NEventBase* TakePushed();
@@ -90,14 +98,42 @@ private:
   void DropPushed(NEventBase& dropped) noexcept;
   void ReturnPushed(NEventBase* oldest) noexcept;
 
-  // An event to run, and the owner whose GUI code posted it (null for a
-  // pushed one): the event runs as that owner's code, whichever editor's
-  // timer drains the queue.
+  // An event to run (null once removed), and the owner whose GUI code posted
+  // it (null for a pushed one): the event runs as that owner's code,
+  // whichever editor's timer drains the queue. previous: the index of the
+  // event's previous entry here.
   struct Entry {
     NEventBase* event;
     const void* owner;
+    int32_t previous;
   };
-  NSmallArray<Entry, 32> mEntries;           // oldest first
+  // An event's entries here, kept by the event: the index of the newest and
+  // their number, under the global lock.
+  struct EventLink {
+    NEventQueue* queue;
+    int32_t newest;
+    int32_t count;
+  };
+
+  // Appends an entry of the event; raises std::bad_alloc and changes nothing
+  // when memory runs out.
+  void Append(NEventBase& event, const void* owner);
+  // Takes the oldest entry; some must wait. Allocates nothing.
+  Entry TakeOldest();
+  // Clears every entry of the event where it stands; allocates nothing.
+  void RemoveListed(NEventBase& event) noexcept;
+  // With no entry waiting, starts again at the front of the block.
+  void RestartIfIdle() noexcept;
+  // Moves the waiting entries to the front of the block, oldest first, and
+  // renumbers the events' links.
+  void Compact() noexcept;
+  EventLink* LinkOf(NEventBase& event) noexcept;
+  static void Unlink(NEventBase& event, const EventLink& link) noexcept;
+  int32_t Waiting() const { return mEntries.Count() - mHead - mRemoved; }
+
+  NSmallArray<Entry, 32> mEntries;           // oldest first from mHead
+  int32_t mHead = 0;                         // the entries before it have run
+  int32_t mRemoved = 0;                      // cleared entries from mHead on
   std::atomic<NEventBase*> mPushed{nullptr}; // newest first
   NEventQueue* mNextQueue = nullptr;         // the list of queues alive
 };

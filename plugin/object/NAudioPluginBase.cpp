@@ -123,11 +123,13 @@ void NAudioPluginBase::Setup_Locked() {
   ReleaseRamps();
   ReserveEventStorage();
   MarkRefreshPending();
+  // Coalesced: set-ups before the next drain ask for one editor set-up, which
+  // reads the settings then, however many a host makes without a drain.
   NEventData data;
   data.source = this;
-  mEditorSetup.Post(NEventQueue::ProcessQueue(), data);
+  mEditorSetup.PostCoalesced(NEventQueue::ProcessQueue(), data);
   NEventData setup = data;
-  GetSetupEvent().Post(NEventQueue::ProcessQueue(), setup);
+  GetSetupEvent().PostCoalesced(NEventQueue::ProcessQueue(), setup);
 }
 
 void NAudioPluginBase::SetupGUI() {

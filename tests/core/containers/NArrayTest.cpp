@@ -131,6 +131,28 @@ TEST(NArray, RemoveWithShrinkReturnsToTheInlineArea) {
   EXPECT_EQ(Values(array), (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
+TEST(NArray, RemoveRangeClampsMovesTheRestDownAndKeepsTheCapacity) {
+  struct Case {
+    int32_t first, count;
+    std::vector<int32_t> left;
+  };
+  const Case cases[] = {
+      {0, 2, {2, 3, 4}},     {1, 3, {0, 4}},          {3, 9, {0, 1, 2}},
+      {-2, 1, {1, 2, 3, 4}}, {5, 1, {0, 1, 2, 3, 4}}, {2, -1, {0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " " << c.count);
+    NArray<NString> texts; // items that own blocks: the removed ones are freed
+    for (int32_t i = 0; i < 5; ++i)
+      texts.Add(Units(i));
+    texts.RemoveRange(c.first, c.count);
+    EXPECT_EQ(texts.Capacity(), 8);
+    ASSERT_EQ(texts.Count(), static_cast<int32_t>(c.left.size()));
+    for (int32_t i = 0; i < texts.Count(); ++i)
+      EXPECT_EQ(texts[i], Units(c.left[static_cast<size_t>(i)]));
+  }
+}
+
 struct ArrayTracked {
   explicit ArrayTracked(double key = 0) : key(key) { ++live; }
   virtual ~ArrayTracked() { --live; }
@@ -408,8 +430,9 @@ TEST(NArray, SortIsStableWithStackAndHeapScratch) {
 TEST_F(NPointerArrayTest, SortOrdersThePointersByTheComparison) {
   for (double key : {3.0, 1.0, 2.0})
     array.Add(new ArrayTracked(key));
-  array.Sort(
-      [](const ArrayTracked* a, const ArrayTracked* b) { return NCompareWithTolerance(a->key, b->key); });
+  array.Sort([](const ArrayTracked* a, const ArrayTracked* b) {
+    return NCompareWithTolerance(a->key, b->key);
+  });
   EXPECT_EQ(array[0]->key, 1.0);
   EXPECT_EQ(array[2]->key, 3.0);
 }

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <latch>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
 #include <thread>
 
+#include "SanitizerBuild.h"
 #include "TestText.h"
 #include "core/threads/NHostCallScope.h"
 #include "platform/ui/NGuiOwners.h"
@@ -274,6 +281,122 @@ TEST_F(NEventQueueTest, EventsDestroyedWhileAnotherThreadDrainsAreNeverCalled) {
   drainer.join();
   EXPECT_EQ(queue.GetCount(), 0);
   EXPECT_LE(counter.calls, 3 * kRounds);
+}
+
+// A listener of its own per event, so that connecting many events walks no
+// long list; every call appends its record's value to one shared log.
+struct BacklogListener : NEventTarget {
+  explicit BacklogListener(std::vector<int>& to) : values(to) {}
+  void OnRecord(Record& record) { values.push_back(record.value); }
+  std::vector<int>& values;
+};
+
+struct BacklogEvent {
+  explicit BacklogEvent(std::vector<int>& values) : listener(values) {
+    event.Connect(listener, &BacklogListener::OnRecord);
+  }
+  void Post(NEventQueue& queue, int value) {
+    Record record = MakeRecord(value);
+    event.Post(queue, record);
+  }
+  BacklogListener listener;
+  RecordEvent event;
+};
+
+bool HoldsValuesUpTo(const std::vector<int>& values, int n) {
+  std::vector<int> expected(static_cast<size_t>(n));
+  std::iota(expected.begin(), expected.end(), 0);
+  return values == expected;
+}
+
+double SecondsOf(const std::function<void()>& step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The seconds per record of round(n), which times its own step, at a backlog
+// of n: the best of three tries, each of rounds rounds.
+double BestSecondsPerRecord(int n, int rounds, const std::function<double(int)>& round) {
+  double best = std::numeric_limits<double>::infinity();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    double seconds = 0;
+    for (int i = 0; i < rounds; ++i)
+      seconds += round(n);
+    best = std::min(best, seconds / (double{1} * n * rounds));
+  }
+  return best;
+}
+
+// The sanitizers run each record several times slower: shorter backlogs
+// there, 128 to 1 all the same.
+#if defined(TESTS_UNDER_ASAN) || defined(TESTS_UNDER_TSAN)
+constexpr int kShortBacklog = 1 << 8, kLongBacklog = 1 << 15;
+#else
+constexpr int kShortBacklog = 1 << 10, kLongBacklog = 1 << 17;
+#endif
+
+// Each case times one step at a short backlog (in rounds) and at a long one
+// (in one round of as many records): a record costs about the same at either.
+TEST_F(NEventQueueTest, ARecordCostsAboutTheSameHoweverLongTheBacklog) {
+  struct Case {
+    const char* name;
+    std::function<double(int)> round;
+  };
+  const Case cases[] = {
+      {"draining one event posted n times",
+       [&](int n) {
+         std::vector<int> values;
+         BacklogEvent event(values);
+         for (int i = 0; i < n; ++i)
+           event.Post(queue, i);
+         const double seconds = SecondsOf([&] { queue.ExecutePending(); });
+         EXPECT_TRUE(HoldsValuesUpTo(values, n));
+         return seconds;
+       }},
+      {"draining n events posted once each",
+       [&](int n) {
+         std::vector<int> values;
+         std::deque<BacklogEvent> events;
+         for (int i = 0; i < n; ++i)
+           events.emplace_back(values).Post(queue, i);
+         const double seconds = SecondsOf([&] { queue.ExecutePending(); });
+         EXPECT_TRUE(HoldsValuesUpTo(values, n));
+         return seconds;
+       }},
+      // A kept event's records wait among theirs. The posts after the
+      // destruction fill the block, which then drops the cleared entries; a
+      // cancelled event has entries on both sides of that.
+      {"destroying n undrained events",
+       [&](int n) {
+         std::vector<int> values;
+         BacklogEvent kept(values), cancelled(values);
+         auto doomed = std::make_unique<std::deque<BacklogEvent>>();
+         int next = 0;
+         for (int i = 0; i < n; ++i) {
+           doomed->emplace_back(values).Post(queue, -1);
+           if (i % 8 == 0) kept.Post(queue, next++);
+         }
+         const double seconds = SecondsOf([&] { doomed.reset(); });
+         for (int i = 0; i < n; ++i) {
+           kept.Post(queue, next++);
+           cancelled.Post(queue, -1);
+         }
+         cancelled.event.CancelPending();
+         queue.ExecutePending();
+         EXPECT_TRUE(HoldsValuesUpTo(values, next));
+         return seconds;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double shortCost =
+        BestSecondsPerRecord(kShortBacklog, kLongBacklog / kShortBacklog, c.round);
+    const double longCost = BestSecondsPerRecord(kLongBacklog, 1, c.round);
+    EXPECT_LT(longCost, 8 * shortCost)
+        << "per record: " << 1e9 * shortCost << " ns at " << kShortBacklog << ", " << 1e9 * longCost
+        << " ns at " << kLongBacklog;
+  }
 }
 
 } // namespace

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "tests/core/EventTestSupport.h"
-#include "tests/core/LockTestSupport.h"
 #include "TestText.h"
 #include "WaitUntil.h"
+#include "tests/core/EventTestSupport.h"
+#include "tests/core/LockTestSupport.h"
 
 namespace {
 
@@ -343,6 +343,22 @@ TEST_F(NEventCoalescedPostTest, AQueueThatGoesTakesItsRecordsAlong) {
   event.Post(queue, record);
   queue.ExecutePending();
   EXPECT_EQ(log, (Strings{"l:2", "l:3", "l:5"}));
+}
+
+// Until a holder of the global lock lists it, the record is on the queue's
+// lock-free list.
+TEST_F(NEventCoalescedPostTest, ExecutingThePendingEventRunsARecordStillPushed) {
+  RecordEvent event;
+  Listener listener(log, "l");
+  event.Connect(listener, &Listener::OnEvent);
+  Post(event, 1);
+  event.ExecutePendingEvent();
+  EXPECT_EQ(log, (Strings{"l:1"}));
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"l:1"})) << "its entry runs nothing";
+  EXPECT_TRUE(Post(event, 2));
+  queue.ExecutePending();
+  EXPECT_EQ(log, (Strings{"l:1", "l:2"}));
 }
 
 TEST_F(NEventCoalescedPostTest, WithoutACallbackNothingIsQueued) {

@@ -16,6 +16,7 @@
 #include "ProductHostSupport.h"
 #include "ProductVst3Support.h"
 #include "Vst3TestSupport.h"
+#include "core/events/NEventQueue.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/ui/NTimerService.h"
@@ -322,6 +323,22 @@ TEST_F(ProductVst3Test, TheFirstBlockAllocatesNothing) {
 // A UI thread sets and reads parameters while the audio thread runs 500
 // blocks with change points, and more until the UI thread has made 200
 // rounds beside them.
+// A host that never opens the editor never drains the instance's own queue:
+// however many set-ups it makes, each plug-in object waits with one editor
+// set-up.
+TEST_F(ProductVst3Test, RecordsWaitingAfterManySetUpsStayBounded) {
+  Product product;
+  ASSERT_TRUE(product.Start());
+  ASSERT_TRUE(product.Restart(44100));
+  const NEventQueue& queue = NEventQueue::ProcessQueue(); // the instance's thread's own
+  const int32_t waiting = queue.GetCount();
+  EXPECT_GT(waiting, 0);
+  for (int i = 0; i < 40; ++i)
+    ASSERT_TRUE(product.Restart(i % 2 ? kRate : 44100));
+  EXPECT_LE(queue.GetCount(), waiting);
+  product.Stop();
+}
+
 TEST_F(ProductVst3Test, AUIThreadSettingParametersDuringBlocks) {
   Product product;
   ASSERT_TRUE(product.Start());
