@@ -13,6 +13,7 @@
 #include "AllocationCounter.h"
 #include "BlocksBeside.h"
 #include "FakeAaxHost.h"
+#include "FakeClock.h"
 #include "ProductHostSupport.h"
 #include "plugin/HookedLock.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -372,6 +373,10 @@ TEST_F(ProductAaxTest, InstancesMadeAgainFromTheirChunks) {
 // blocks met them. No block passes dry, the last chunk holds the last
 // change, and the change reaches the processing with the blocks.
 TEST_F(ProductAaxTest, ChangesThenSavesBesideTheBlocksPassNoBlockDry) {
+  // Blocks count as arriving for a second after the last one; the clock
+  // stands still, so an audio thread that a loaded machine leaves unscheduled
+  // that long still counts as running, as it does here.
+  FakeClock clock;
   HookedLock processing, parameter;
   Product product;
   product.plugin->UseLocks(processing, parameter);

@@ -775,6 +775,10 @@ bool Vst3BlockPassedDry(Product& three, Block& block, int64_t at) {
 TEST_F(ProductHostParameters, ChangesThenSavesBesideTheBlocksPassNoBlockDry) {
   constexpr int32_t kLevel = 1;
   constexpr int32_t kSaves = 8;
+  // Blocks count as arriving for a second after the last one; the clock
+  // stands still, so an audio thread that a loaded machine leaves unscheduled
+  // that long still counts as running, as it does here.
+  FakeClock clock;
   for (const bool vst2 : {true, false}) {
     SCOPED_TRACE(vst2 ? "VST2" : "VST3");
     HookedLock processing, parameter;
