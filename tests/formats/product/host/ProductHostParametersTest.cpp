@@ -159,52 +159,19 @@ TEST_F(ProductHostParameters, AHostReadsBackWhatItSetAsBlocksArrive) {
   }
 }
 
-// The VST3 host's changes on their way to its audio thread, which hands each
-// block the values queued since the last one as change points, one queue
-// per parameter.
-class ReadBackOutbox {
-public:
-  void Post(ParamID id, double value) {
-    const std::lock_guard<std::mutex> hold(mLock);
-    mPosted.emplace_back(id, value);
-  }
-  void TakeInto(FakeChanges& changes) {
-    changes.queues.clear();
-    const std::lock_guard<std::mutex> hold(mLock);
-    for (const auto& [id, value] : mPosted) {
-      const auto queue = std::find_if(changes.queues.begin(), changes.queues.end(),
-                                      [id = id](const FakeQueue& q) { return q.id == id; });
-      if (queue == changes.queues.end())
-        changes.Add(id, {{0, value}});
-      else
-        queue->points.emplace_back(0, value);
-    }
-    mPosted.clear();
-  }
-
-private:
-  std::mutex mLock;
-  std::vector<std::pair<ParamID, double>> mPosted;
-};
-
 // The same with an audio thread running blocks beside the host's thread the
-// whole time: every read right after a set gives what was set. The VST3 host
-// queues each change for its processor before it sets the controller, as a
-// host gives the processor what it sets.
+// whole time: every read right after a set gives what was set.
 TEST_F(ProductHostParameters, AHostReadsBackWhatItSetBesideTheAudioThread) {
   Vst2Product two;
   two.Start(static_cast<float>(kRate), 256);
   Product three;
   ASSERT_TRUE(three.Start(kRate, 256));
-  ReadBackOutbox outbox;
   std::atomic<bool> done{false};
   std::atomic<int32_t> blocks{0};
   std::thread audio([&] {
-    FakeChanges changes;
     while (!done.load()) {
       two.Render(256, {256});
-      outbox.TakeInto(changes);
-      three.Render(256, {256}, 0, &changes);
+      three.Render(256, {256});
       ++blocks;
     }
   });
@@ -216,7 +183,6 @@ TEST_F(ProductHostParameters, AHostReadsBackWhatItSetBesideTheAudioThread) {
         SCOPED_TRACE(testing::Message() << i << " at " << value);
         two.effect->setParameter(two.effect, i, value);
         EXPECT_EQ(two.effect->getParameter(two.effect, i), value);
-        outbox.Post(static_cast<ParamID>(i), value);
         three.controller->setParamNormalized(static_cast<ParamID>(i), value);
         EXPECT_EQ(three.controller->getParamNormalized(static_cast<ParamID>(i)), value);
       }
@@ -559,9 +525,7 @@ struct OfflineSweep {
   OfflineRender render;
   int32_t first, end; // the parameters [first, end)
 };
-void PrintTo(const OfflineSweep& sweep, std::ostream* out) {
-  *out << sweep.name;
-}
+void PrintTo(const OfflineSweep& sweep, std::ostream* out) { *out << sweep.name; }
 
 class OfflineRenderChange : public ProductHostTest,
                             public testing::WithParamInterface<OfflineSweep> {};
@@ -578,8 +542,7 @@ TEST_P(OfflineRenderChange, AChangeRightBeforeAnOfflineRenderIsHeardInIt) {
     SCOPED_TRACE(testing::Message() << i << " " << sweep.name);
     const float value = FarValue(fresh.effect->getParameter(fresh.effect, i));
     const std::vector<float> late = sweep.render(clock, i, value, Moment::kAfterSetup);
-    const double fromEarly =
-        LateDistance(late, sweep.render(clock, i, value, Moment::kBeforeSetup));
+    const double fromEarly = LateDistance(late, sweep.render(clock, i, value, Moment::kBeforeSetup));
     const double fromNone = LateDistance(late, sweep.render(clock, i, value, Moment::kNever));
     // Closer to the render that had the change than to the one without it,
     // unless the change is too quiet to tell.
@@ -590,11 +553,12 @@ TEST_P(OfflineRenderChange, AChangeRightBeforeAnOfflineRenderIsHeardInIt) {
 constexpr int32_t kSweepHalf = kPublicMultiParameters / 2;
 INSTANTIATE_TEST_SUITE_P(
     Halves, OfflineRenderChange,
-    testing::Values(
-        OfflineSweep{"Vst2FirstHalf", &Vst2OfflineRender, 0, kSweepHalf},
-        OfflineSweep{"Vst2SecondHalf", &Vst2OfflineRender, kSweepHalf, kPublicMultiParameters},
-        OfflineSweep{"Vst3FirstHalf", &Vst3OfflineRender, 0, kSweepHalf},
-        OfflineSweep{"Vst3SecondHalf", &Vst3OfflineRender, kSweepHalf, kPublicMultiParameters}),
+    testing::Values(OfflineSweep{"Vst2FirstHalf", &Vst2OfflineRender, 0, kSweepHalf},
+                    OfflineSweep{"Vst2SecondHalf", &Vst2OfflineRender, kSweepHalf,
+                                 kPublicMultiParameters},
+                    OfflineSweep{"Vst3FirstHalf", &Vst3OfflineRender, 0, kSweepHalf},
+                    OfflineSweep{"Vst3SecondHalf", &Vst3OfflineRender, kSweepHalf,
+                                 kPublicMultiParameters}),
     [](const testing::TestParamInfo<OfflineSweep>& info) { return info.param.name; });
 
 // A change the host made while no blocks arrived, on its way to the
