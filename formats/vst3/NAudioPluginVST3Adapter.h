@@ -174,7 +174,9 @@ private:
   // The controller's value of a plug-in parameter (NAudioPluginVST3AdapterParameters.cpp).
   // The processor takes it at once unless blocks arrive on another thread;
   // then it follows the host's change points, and the controller answers
-  // the value until the next block with samples. Main thread.
+  // the value until the second block with samples begun after the set has
+  // ended (the first may carry the points the host gathered before it). Main
+  // thread.
   void SetControllerValue(ParamID id, double value);
   // The controller's value of id waiting for that block; NaN when none.
   double PendingValue(ParamID id) const;
@@ -183,10 +185,10 @@ private:
   void ApplyPendingValues();
   // The values waiting for that block, by id; NaN where none.
   std::vector<double> PendingValueList() const;
-  // Those set before block number `before` began end with it, all of them
-  // with a loaded state (kAllPendingValues). Any thread; never waits or
-  // allocates.
-  void DropPendingValues(uint64_t before) noexcept;
+  // Those set before the block before block number `ending` began end with
+  // it, all of them with a loaded state (kAllPendingValues). Any thread;
+  // never waits or allocates.
+  void DropPendingValues(uint64_t ending) noexcept;
   static constexpr uint64_t kAllPendingValues = UINT64_MAX;
 
   // The steps of process.

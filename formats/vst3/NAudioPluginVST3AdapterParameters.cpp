@@ -188,16 +188,18 @@ std::vector<double> NAudioPluginVST3Adapter::PendingValueList() const {
 }
 
 // A value set while the block ran stays for the host to read back; a newer
-// value set meanwhile is never dropped for the old one.
-void NAudioPluginVST3Adapter::DropPendingValues(uint64_t before) noexcept {
+// value set meanwhile is never dropped for the old one. A block whose call
+// began after the set may carry the changes the host gathered before it, so
+// only the block after that one is sure to carry the host's change.
+void NAudioPluginVST3Adapter::DropPendingValues(uint64_t ending) noexcept {
   if (!mValuesPending.exchange(false)) return;
   bool kept = false;
   for (int32_t i = 0; i < mPendingValueCount; ++i) {
     PendingValueSlot& slot = mPendingValues[static_cast<size_t>(i)];
     double value = slot.value.load();
     if (std::isnan(value)) continue;
-    if (slot.blocks.load() < before && slot.value.compare_exchange_strong(value, kNoPendingValue))
-      continue;
+    const bool carried = ending == kAllPendingValues || slot.blocks.load() + 2 <= ending;
+    if (carried && slot.value.compare_exchange_strong(value, kNoPendingValue)) continue;
     kept = true;
   }
   if (kept) mValuesPending.store(true);

@@ -93,7 +93,7 @@ vst3::tresult NAudioPluginVST3Adapter::process(vst3::ProcessData* data) {
       },
       [](NException&) {});
   // From here the processor's values answer the controller's reads of those
-  // set before the block began.
+  // set before the previous block began.
   if (block != 0) DropPendingValues(block);
   return kResultOk;
 }

@@ -84,9 +84,12 @@ double NAudioPluginInterface::GetHostParameter(int32_t index) noexcept {
   return NGuardedCall(
       "NAudioPluginInterface::GetHostParameter",
       [&] {
+        double before = host ? host->known.load() : 0.0;
         double value = 0;
         if (!ReadParameterValue(*plugin, index, value)) return host ? host->known.load() : 0.0;
-        if (host) host->known.store(value);
+        // A set or a report of the plug-in that came while the value was
+        // read is newer: the read replaces only the value known before it.
+        if (host) host->known.compare_exchange_strong(before, value);
         return value;
       },
       [](NException&) { return 0.0; }, 0.0);

@@ -175,6 +175,34 @@ TEST_F(Vst3ParametersTest, AValueTheHostSetsReachesThePlugInAndReadsBack) {
   EXPECT_EQ(instance.controller->getParamNormalized(5000), 0.0);
 }
 
+// A host gathers the change points of its next block, and only then sets the
+// controller from its UI thread: that block cannot carry the value, and the
+// controller answers it through the block until the one after, which does.
+TEST_F(Vst3ParametersTest, AValueSetAfterTheHostGatheredTheNextBlockReadsBackUntilItArrives) {
+  const FakeClock clock; // the blocks keep arriving
+  Instance instance;
+  instance.Start();
+  const auto gain = static_cast<ParamID>(IndexOf(*instance.plugin, instance.plugin->gain));
+  FakeChanges none, carrying;
+  carrying.Add(gain, {{0, 0.25}});
+  Run(instance, none);
+  ASSERT_NE(instance.plugin->gain.GetNormalized(), 0.25);
+  const auto readFromUi = [&] {
+    double value = -1;
+    std::thread ui([&] { value = instance.controller->getParamNormalized(gain); });
+    ui.join();
+    return value;
+  };
+  std::thread ui([&] { instance.controller->setParamNormalized(gain, 0.25); });
+  ui.join();
+  Run(instance, none);
+  EXPECT_EQ(readFromUi(), 0.25);
+  Run(instance, carrying);
+  EXPECT_EQ(readFromUi(), 0.25);
+  EXPECT_DOUBLE_EQ(instance.plugin->gain.GetNormalized(), 0.25);
+  instance.Stop();
+}
+
 // A host's UI thread syncs its controller late, with the value it showed
 // before an automation step: the controller answers that value until the
 // next block, then the processor's, and the blocks that follow (without
