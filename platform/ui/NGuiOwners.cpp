@@ -17,11 +17,19 @@ struct ThreadOwners {
   std::vector<NGuiModalLoop*> loops;
 };
 
+// An owner being ended, and what ends it once no thread runs its code.
+struct Ending {
+  const void* owner = nullptr;
+  std::function<void()> end;
+  bool waiting = true; // the ender still waits for the others to leave
+};
+
 struct Registry {
   std::mutex mutex;
   // Told each time an owner is left or a modal loop begins.
   std::condition_variable changed;
   std::vector<ThreadOwners*> threads;
+  std::vector<Ending> endings;
 };
 
 Registry& TheRegistry() {
@@ -85,6 +93,27 @@ bool UncancelledLoopElsewhere(const Registry& registry, const void* owner) {
   return found;
 }
 
+// Under the registry's lock: owner's end, taken from its record, when no
+// other thread runs its code and its ender waits no more; else none.
+std::function<void()> TakeEnd(Registry& registry, const void* owner) {
+  auto& endings = registry.endings;
+  const auto found = std::find_if(endings.begin(), endings.end(), [&](const Ending& ending) {
+    return ending.owner == owner && !ending.waiting;
+  });
+  if (found == endings.end() || RunElsewhere(registry, owner)) return nullptr;
+  std::function<void()> end = std::move(found->end);
+  endings.erase(found);
+  return end;
+}
+
+// An end that throws has freed what it could: it has nobody to tell.
+void RunEnd(const std::function<void()>& end) noexcept {
+  try {
+    end();
+  } catch (...) {
+  }
+}
+
 std::vector<const void*> CurrentOwners() {
   Registry& registry = TheRegistry();
   const std::lock_guard lock(registry.mutex);
@@ -105,11 +134,15 @@ NGuiOwnerScope::~NGuiOwnerScope() {
   if (!mOwner) return;
   tInnermost = mOuter;
   Registry& registry = TheRegistry();
+  std::function<void()> end;
   {
     const std::lock_guard lock(registry.mutex);
-    tThread.record.owners.pop_back();
+    auto& owners = tThread.record.owners;
+    owners.pop_back();
+    if (!registry.endings.empty() && !Holds(owners, mOwner)) end = TakeEnd(registry, mOwner);
   }
   registry.changed.notify_all();
+  if (end) RunEnd(end);
 }
 
 const void* NGuiInnermostOwner() {
@@ -160,4 +193,31 @@ bool NGuiEndOwnerElsewhere(const void* owner, std::chrono::milliseconds bound) {
     if (!left) return !RunElsewhere(registry, owner);
   }
   return true;
+}
+
+void NGuiEndOwner(const void* owner, std::chrono::milliseconds bound, std::function<void()> end) {
+  if (!owner) {
+    RunEnd(end);
+    return;
+  }
+  Registry& registry = TheRegistry();
+  {
+    const std::lock_guard lock(registry.mutex);
+    // Only the room may fail, before end is taken.
+    registry.endings.reserve(registry.endings.size() + 1);
+    registry.endings.push_back({owner, std::move(end)});
+  }
+  // The record is there first, so that a thread that leaves after the
+  // wait finds it; the answer is read again below, under the lock.
+  NGuiEndOwnerElsewhere(owner, bound);
+  {
+    const std::lock_guard lock(registry.mutex);
+    auto& endings = registry.endings;
+    const auto found = std::find_if(endings.begin(), endings.end(), [&](const Ending& ending) {
+      return ending.owner == owner && ending.waiting;
+    });
+    found->waiting = false;
+    end = TakeEnd(registry, owner);
+  }
+  if (end) RunEnd(end);
 }

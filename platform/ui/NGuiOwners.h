@@ -6,7 +6,8 @@
 // away on one thread ends the modal loops other threads run inside its
 // code, as cancelled, and waits only until those threads have left it: a
 // dialog of another owner stays open, and a release never waits on the
-// user (NGuiEndOwnerElsewhere).
+// user (NGuiEndOwnerElsewhere). What another thread still runs when the wait
+// ends is freed by the last thread to leave that code (NGuiEndOwner).
 //
 // Owners are opaque keys; null marks nothing. Any thread but the audio
 // thread.
@@ -15,7 +16,10 @@
 #include <functional>
 #include <vector>
 
-// While it lives, the calling thread runs code of owner.
+// While it lives, the calling thread runs code of owner. The scope that
+// leaves the owner's code last, of an owner being ended, runs the owner's
+// end (NGuiEndOwner) as it goes: an entry opens it before anything else
+// that touches the owner.
 class NGuiOwnerScope {
 public:
   explicit NGuiOwnerScope(const void* owner);
@@ -55,3 +59,12 @@ public:
 // bound: held in a call of its own elsewhere (a host's), which no wait of
 // ours would end. The calling thread's own code is not waited for.
 bool NGuiEndOwnerElsewhere(const void* owner, std::chrono::milliseconds bound);
+
+// With the GUI lock held: ends owner's code elsewhere as
+// NGuiEndOwnerElsewhere does within bound, then runs end (which frees what
+// that code uses) here once no other thread runs it, else leaves end to the
+// last thread to leave it, which runs it as it leaves; returns within bound
+// either way. The owner is not entered again meanwhile, but by scopes that
+// find its ending their own way and leave at once. Raises std::bad_alloc
+// before anything else, end not run.
+void NGuiEndOwner(const void* owner, std::chrono::milliseconds bound, std::function<void()> end);

@@ -218,6 +218,16 @@ void NAudioPlugin::EndEditorElsewhere() noexcept {
       [](NException&) {});
 }
 
+void NAudioPlugin::EndInstance(const std::function<void()>& free) noexcept {
+  try {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    NGuiEndOwner(this, kOwnerLeavesWithin, free);
+  } catch (...) {
+    // No room to leave it to another thread: as without one.
+    free();
+  }
+}
+
 void NAudioPlugin::DestroyPluginWindow() noexcept {
   NGuardedCall(
       "NAudioPlugin::DestroyPluginWindow",

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -240,6 +241,12 @@ public:
   // bound: a thread held longer is held in a call of its own elsewhere (the
   // host's), which waiting would not end. Any thread but the audio thread.
   void EndEditorElsewhere() noexcept;
+  // The end of the instance: ends its code elsewhere as EndEditorElsewhere
+  // does, then runs free (which deletes the instance) here once no other
+  // thread runs that code, else on the last thread to leave it, as it
+  // leaves; returns within EndEditorElsewhere's bound either way. Host
+  // thread.
+  void EndInstance(const std::function<void()>& free) noexcept;
 
   Configuration& Config() { return mConfig; }
   const Configuration& Config() const { return mConfig; }
