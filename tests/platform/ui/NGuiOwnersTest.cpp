@@ -122,6 +122,41 @@ TEST(NGuiOwnersTest, AThreadHeldInTheOwnersCodeKeepsTheTeardownOnlyForTheBound) 
   EXPECT_TRUE(EndElsewhere(&owner, milliseconds(100)));
 }
 
+// An owner ended beside a thread held in its code, in two scopes of it, is
+// ended by that thread as its outer scope goes, not before; with no thread
+// inside, at once by the ender.
+TEST(NGuiOwnersTest, AnOwnerEndedBesideAThreadInItsCodeEndsAsThatThreadLeavesIt) {
+  const int owner = 0;
+  std::atomic<bool> inside{false}, release{false}, endedInside{false};
+  std::atomic<std::thread::id> endedOn{};
+  std::thread held([&] {
+    {
+      const NGuiOwnerScope outer(&owner);
+      {
+        const NGuiOwnerScope inner(&owner);
+        inside = true;
+        WaitUntil([&] { return release.load(); }, seconds(60));
+      }
+      endedInside = endedOn.load() != std::thread::id();
+    }
+  });
+  const std::thread::id heldThread = held.get_id();
+  ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
+  const auto end = [&] { endedOn = std::this_thread::get_id(); };
+  {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    NGuiEndOwner(&owner, milliseconds(50), end);
+  }
+  EXPECT_EQ(endedOn.load(), std::thread::id());
+  release = true;
+  held.join();
+  EXPECT_FALSE(endedInside.load());
+  EXPECT_EQ(endedOn.load(), heldThread);
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
+  NGuiEndOwner(&owner, milliseconds(50), end);
+  EXPECT_EQ(endedOn.load(), std::this_thread::get_id());
+}
+
 const void* gOwnerSeen = nullptr;
 
 LRESULT RecordOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
