@@ -190,9 +190,9 @@ void NAudioPluginVST3Adapter::NEditor::CloseEditor(const char* entryName) {
   NGuardedCall(
       entryName,
       [&] {
-        LeaveRunLoop();
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
         const NGuiOwnerScope owner(Owner());
+        LeaveRunLoop();
         if (!Live()) return;
         const NMainEntryScope entry(mAdapter->mThreadContract, entryName);
         if (Window()) mAdapter->GetPlugin()->SetEditorOpen(false);
@@ -315,7 +315,10 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::onSize(vst3::ViewRect* newSize) 
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::setFrame(vst3::IPlugFrame* frame) {
   const std::lock_guard<NGuiMutex> gui(NGuiLock());
-  if (!mAdapter) return vst3::kResultFalse;
+  // Its calls into the run loop let go of the GUI lock: the instance's end
+  // waits for the scope.
+  const NGuiOwnerScope owner(Owner());
+  if (!Live()) return vst3::kResultFalse;
   // The run loop is the frame's: a new frame while attached brings its own.
   LeaveRunLoop();
   mAdapter->mFrame = frame;
