@@ -195,11 +195,9 @@ bool NGuiEndOwnerElsewhere(const void* owner, std::chrono::milliseconds bound) {
   return true;
 }
 
-void NGuiEndOwner(const void* owner, std::chrono::milliseconds bound, std::function<void()> end) {
-  if (!owner) {
-    RunEnd(end);
-    return;
-  }
+std::function<void()> NGuiEndOwner(const void* owner, std::chrono::milliseconds bound,
+                                   std::function<void()> end) {
+  if (!owner) return end;
   Registry& registry = TheRegistry();
   {
     const std::lock_guard lock(registry.mutex);
@@ -217,7 +215,6 @@ void NGuiEndOwner(const void* owner, std::chrono::milliseconds bound, std::funct
       return ending.owner == owner && ending.waiting;
     });
     found->waiting = false;
-    end = TakeEnd(registry, owner);
+    return TakeEnd(registry, owner);
   }
-  if (end) RunEnd(end);
 }

@@ -61,10 +61,12 @@ public:
 bool NGuiEndOwnerElsewhere(const void* owner, std::chrono::milliseconds bound);
 
 // With the GUI lock held: ends owner's code elsewhere as
-// NGuiEndOwnerElsewhere does within bound, then runs end (which frees what
-// that code uses) here once no other thread runs it, else leaves end to the
-// last thread to leave it, which runs it as it leaves; returns within bound
+// NGuiEndOwnerElsewhere does within bound, then answers end (which frees
+// what that code uses) when no other thread runs that code any more, for the
+// caller to run once it has let go of the GUI lock; else none, and the last
+// thread to leave that code runs end as it leaves. Returns within bound
 // either way. The owner is not entered again meanwhile, but by scopes that
 // find its ending their own way and leave at once. Raises std::bad_alloc
-// before anything else, end not run.
-void NGuiEndOwner(const void* owner, std::chrono::milliseconds bound, std::function<void()> end);
+// before anything else, end not taken.
+std::function<void()> NGuiEndOwner(const void* owner, std::chrono::milliseconds bound,
+                                   std::function<void()> end);

@@ -219,13 +219,16 @@ void NAudioPlugin::EndEditorElsewhere() noexcept {
 }
 
 void NAudioPlugin::EndInstance(const std::function<void()>& free) noexcept {
+  std::function<void()> now;
   try {
     const std::lock_guard<NGuiMutex> gui(NGuiLock());
-    NGuiEndOwner(this, kOwnerLeavesWithin, free);
+    now = NGuiEndOwner(this, kOwnerLeavesWithin, free);
   } catch (...) {
     // No room to leave it to another thread: as without one.
-    free();
+    now = free;
   }
+  // Without the GUI lock, as a release always ran.
+  if (now) NGuardedCall("NAudioPlugin::EndInstance", now, [](NException&) {});
 }
 
 void NAudioPlugin::DestroyPluginWindow() noexcept {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -124,7 +125,7 @@ TEST(NGuiOwnersTest, AThreadHeldInTheOwnersCodeKeepsTheTeardownOnlyForTheBound) 
 
 // An owner ended beside a thread held in its code, in two scopes of it, is
 // ended by that thread as its outer scope goes, not before; with no thread
-// inside, at once by the ender.
+// inside, it is handed to the ender, to run at once.
 TEST(NGuiOwnersTest, AnOwnerEndedBesideAThreadInItsCodeEndsAsThatThreadLeavesIt) {
   const int owner = 0;
   std::atomic<bool> inside{false}, release{false}, endedInside{false};
@@ -145,15 +146,20 @@ TEST(NGuiOwnersTest, AnOwnerEndedBesideAThreadInItsCodeEndsAsThatThreadLeavesIt)
   const auto end = [&] { endedOn = std::this_thread::get_id(); };
   {
     const std::lock_guard<NGuiMutex> gui(NGuiLock());
-    NGuiEndOwner(&owner, milliseconds(50), end);
+    EXPECT_FALSE(NGuiEndOwner(&owner, milliseconds(50), end));
   }
   EXPECT_EQ(endedOn.load(), std::thread::id());
   release = true;
   held.join();
   EXPECT_FALSE(endedInside.load());
   EXPECT_EQ(endedOn.load(), heldThread);
-  const std::lock_guard<NGuiMutex> gui(NGuiLock());
-  NGuiEndOwner(&owner, milliseconds(50), end);
+  std::function<void()> now;
+  {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    now = NGuiEndOwner(&owner, milliseconds(50), end);
+  }
+  ASSERT_TRUE(now);
+  now();
   EXPECT_EQ(endedOn.load(), std::this_thread::get_id());
 }
 
