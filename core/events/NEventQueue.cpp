@@ -94,7 +94,7 @@ void NEventQueue::ListPushed() noexcept {
   while (event) {
     NEventBase* next = event->mNextPushed;
     try {
-      mEntries.Add({event, nullptr});
+      mEntries.Add({event, NGuiOwner{}});
     } catch (...) {
       ReturnPushed(event);
       return;

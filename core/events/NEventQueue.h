@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/containers/NArray.h"
+#include "platform/ui/NGuiOwners.h"
 
 class NEventBase;
 
@@ -88,12 +89,12 @@ private:
   void DropPushed(NEventBase& dropped) noexcept;
   void ReturnPushed(NEventBase* oldest) noexcept;
 
-  // An event to run, and the owner whose GUI code posted it (null for a
+  // An event to run, and the owner whose GUI code posted it (none for a
   // pushed one): the event runs as that owner's code, whichever editor's
   // timer drains the queue.
   struct Entry {
     NEventBase* event;
-    const void* owner;
+    NGuiOwner owner;
   };
   NSmallArray<Entry, 32> mEntries;           // oldest first
   std::atomic<NEventBase*> mPushed{nullptr}; // newest first

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/ui/NGdi.h"
+#include "platform/ui/NGuiOwners.h"
 #include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NHeadlessDisplay.h"
 #include "platform/ui/NTimerService.h"
@@ -60,7 +61,7 @@ struct Window {
   DWORD threadNumber = 0;
   // Whose code made the window (NGuiOwners.h), or its parent's; its
   // messages run as that owner's code.
-  const void* owner = nullptr;
+  NGuiOwner owner;
 };
 
 // A posted message and the thread whose loops take it.

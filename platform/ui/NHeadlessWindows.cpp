@@ -556,7 +556,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC procedure = nullptr;
-  const void* owner = nullptr;
+  NGuiOwner owner;
   {
     const Lock lock(Get().mutex);
     const Window* window = Find(handle);

@@ -29,6 +29,7 @@
 #include "params/kinds/NBoolParameter.h"
 #include "params/modulation/NParameterModulation.h"
 #include "params/parameters/NParameterList.h"
+#include "platform/ui/NGuiOwners.h"
 #include "plugin/automation/NParameterChangeData.h"
 #include "plugin/channels/NBlockBuffer.h"
 #include "plugin/channels/NChannelBuffers.h"
@@ -396,6 +397,9 @@ private:
     if ((void)data, mOffline) UpdateLatency();
   }
 
+  // Names this instance as the owner of its GUI code: what is kept for an
+  // earlier instance at its address is not taken for it.
+  const NGuiOwnerLife mGuiOwnerLife{this};
   Configuration mConfig;
   NParameterList mOversamplingNormal;
   NParameterList mOversamplingOffline;

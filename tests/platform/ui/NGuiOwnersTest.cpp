@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/ui/NGuiLock.h"
@@ -81,7 +82,7 @@ TEST(NGuiOwnersTest, ALoopNestedInsideTheOwnersCodeEndsWithIt) {
     {
       const NGuiOwnerScope outerCode(&outer);
       const NGuiOwnerScope innerCode(&inner);
-      EXPECT_EQ(NGuiInnermostOwner(), &inner);
+      EXPECT_EQ(NGuiInnermostOwner().address, &inner);
       const NGuiModalLoop loop([&] { cancelled = true; });
       while (!cancelled) {
         const NGuiLockReleased released;
@@ -99,7 +100,7 @@ TEST(NGuiOwnersTest, ALoopNestedInsideTheOwnersCodeEndsWithIt) {
   }
   serving.join();
   EXPECT_TRUE(sawItLeft);
-  EXPECT_EQ(NGuiInnermostOwner(), nullptr);
+  EXPECT_FALSE(NGuiInnermostOwner());
 }
 
 // A thread held inside the owner's code by something no cancel reaches (a
@@ -166,7 +167,7 @@ TEST(NGuiOwnersTest, AnOwnerEndedBesideAThreadInItsCodeEndsAsThatThreadLeavesIt)
 const void* gOwnerSeen = nullptr;
 
 LRESULT RecordOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_USER) gOwnerSeen = NGuiInnermostOwner();
+  if (message == WM_USER) gOwnerSeen = NGuiInnermostOwner().address;
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -197,9 +198,70 @@ TEST(NGuiOwnersTest, WindowsMadeInsideAnOwnersCodeRunAsIt) {
     SendMessageW(target, WM_USER, 0, 0);
     EXPECT_EQ(gOwnerSeen, expected);
   }
-  EXPECT_EQ(NGuiInnermostOwner(), nullptr);
+  EXPECT_FALSE(NGuiInnermostOwner());
   DestroyWindow(unowned);
   DestroyWindow(window);
+}
+
+// A dialog opened by a window's message, the loop running until it is
+// cancelled or the test ends it.
+std::atomic<bool> gDialogOpen{false}, gDialogEnd{false};
+bool gDialogCancelled = false; // under the GUI lock
+
+LRESULT OpenDialog(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_USER) return DefWindowProcW(window, message, wParam, lParam);
+  const NGuiModalLoop loop([] { gDialogCancelled = true; });
+  gDialogOpen = true;
+  while (!gDialogCancelled && !gDialogEnd) {
+    const NGuiLockReleased released;
+    std::this_thread::yield();
+  }
+  return 0;
+}
+
+// A window kept from an instance that has gone is not the window of a new
+// instance made at the same address: ending the new one neither cancels
+// the dialog that window's message opened nor waits for it.
+TEST(NGuiOwnersTest, AWindowOfAGoneOwnerIsNotTakenForANewOwnerAtItsAddress) {
+  struct Instance {
+    NGuiOwnerLife life{this};
+  };
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &OpenDialog;
+  windowClass.lpszClassName = u"GuiOwnersDialogTest";
+  RegisterClassExW(&windowClass);
+  alignas(Instance) unsigned char storage[sizeof(Instance)] = {};
+  Instance* gone = new (storage) Instance;
+  HWND window = nullptr;
+  {
+    const NGuiOwnerScope running(gone);
+    window = CreateWindowExW(0, u"GuiOwnersDialogTest", u"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                             nullptr, nullptr, nullptr);
+  }
+  ASSERT_NE(window, nullptr);
+  gone->~Instance();
+  Instance* made = new (storage) Instance;
+  gDialogOpen = gDialogEnd = false;
+  gDialogCancelled = false;
+  std::thread serving([&] {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    SendMessageW(window, WM_USER, 0, 0);
+  });
+  ASSERT_TRUE(WaitUntil([] { return gDialogOpen.load(); }));
+  bool ended = false, cancelled = false;
+  {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    const std::function<void()> now = NGuiEndOwner(made, seconds(30), [] {});
+    ended = static_cast<bool>(now);
+    cancelled = gDialogCancelled;
+  }
+  gDialogEnd = true;
+  serving.join();
+  made->~Instance();
+  DestroyWindow(window);
+  EXPECT_TRUE(ended) << "the new instance's end was left to the dialog's thread";
+  EXPECT_FALSE(cancelled) << "the gone instance's dialog was cancelled";
 }
 
 } // namespace
