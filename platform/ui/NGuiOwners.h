@@ -84,10 +84,12 @@ public:
 };
 
 // With the GUI lock held: cancels every modal loop another thread runs
-// inside the code of the owner at that address now, and returns once no other thread runs it,
-// letting go of the GUI lock meanwhile (held again on return), so that owner's windows may go.
-// False when a thread is still inside owner's code after bound: held in a call of its own elsewhere
-// (a host's), which no wait of ours would end. The calling thread's own code is not waited for.
+// inside the code of the owner at that address now, and returns once no
+// other thread runs it, letting go of the GUI lock meanwhile (held again on
+// return), so that owner's windows may go. False when a thread is still
+// inside owner's code after bound: held in a call of its own elsewhere (a
+// host's), which no wait of ours would end. The calling thread's own code
+// is not waited for.
 bool NGuiEndOwnerElsewhere(const void* owner, std::chrono::milliseconds bound);
 
 // With the GUI lock held: ends owner's code elsewhere as
