@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "controls/presetviews/NPresetWindowControls.h"
@@ -42,7 +41,7 @@ std::atomic<bool> gScreenWanted{false};
 struct Screen {
   uint64_t serial = 0; // names it for its clipboard's users: a connection's address is reused
   NX11Connection* connection = nullptr;
-  std::thread::id thread;
+  NGuiThreadKey thread{};
   NX11Clipboard* clipboard = nullptr;
   int32_t clipboardUsers = 0;
 };
@@ -80,10 +79,9 @@ void CloseScreen(const Screen& screen, bool onThread) {
   delete screen.connection;
 }
 
-// The releaser of a GUI thread: its screens and clipboards go, a later
-// thread's with the id of one that ended with windows left among them. A
-// static teardown leaves the server alone, as the connection does.
-void CloseScreensOf(std::thread::id thread, bool onThread) {
+// The releaser of a GUI thread: its screens and clipboards go. A static
+// teardown leaves the server alone, as the connection does.
+void CloseScreensOf(NGuiThreadKey thread, bool onThread) {
   std::vector<Screen> closed;
   {
     Screens& screens = TheScreens();
@@ -168,7 +166,7 @@ void PrepareEditorScreen() {
   NGuiThreads::Enlist();
   Screens& screens = TheScreens();
   const std::lock_guard lock(screens.lock);
-  screens.opened.push_back({++screens.lastSerial, connection, std::this_thread::get_id()});
+  screens.opened.push_back({++screens.lastSerial, connection, NGuiThisThread()});
 }
 
 NScreenClipboardUse::NScreenClipboardUse() {

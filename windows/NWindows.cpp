@@ -34,9 +34,9 @@ NCriticalSection& ManagerLock() {
 // manager's, on that thread.
 class NWindows::ThreadTimer final : public NGuiTimer {
 public:
-  ThreadTimer(NWindows& manager, std::thread::id thread) : Thread(thread), mManager(manager) {}
+  ThreadTimer(NWindows& manager, NGuiThreadKey thread) : Thread(thread), mManager(manager) {}
   void Fire() override { mManager.Fire(); }
-  const std::thread::id Thread;
+  const NGuiThreadKey Thread;
 
 private:
   NWindows& mManager;
@@ -112,7 +112,7 @@ void NWindows::AddTopLevelWindow(NWindowControl* window) {
   {
     const std::lock_guard<NGuiMutex> lock(GuiLock());
     if (!IsTopLevelWindow(window)) TopLevelWindows.push_back(window);
-    mWindowThreads[window] = std::this_thread::get_id();
+    mWindowThreads[window] = NGuiThisThread();
   }
   ServeCallingThread();
   // What the window's controls post runs on this thread's ticks.
@@ -128,11 +128,11 @@ void NWindows::RemoveTopLevelWindow(NWindowControl* window) {
 bool NWindows::IsServedHere(const NWindowControl* window) const {
   const std::lock_guard<NGuiMutex> lock(GuiLock());
   const auto found = mWindowThreads.find(window);
-  return found == mWindowThreads.end() || found->second == std::this_thread::get_id();
+  return found == mWindowThreads.end() || found->second == NGuiThisThread();
 }
 
 void NWindows::ServeCallingThread() {
-  const std::thread::id self = std::this_thread::get_id();
+  const NGuiThreadKey self = NGuiThisThread();
   if (self == mTimerThread) return;
   // The timer goes when the thread is done with its GUI.
   NGuiThreads::Enlist();
@@ -143,7 +143,7 @@ void NWindows::ServeCallingThread() {
   mThreadTimers.back()->Start(GpuSettings().GetTimerPeriod());
 }
 
-void NWindows::ReleaseThread(std::thread::id thread, bool onThread) {
+void NWindows::ReleaseThread(NGuiThreadKey thread, bool onThread) {
   // Nothing of the thread drains its own queue from now on.
   if (onThread) NEventQueue::LeaveThreadQueue();
   std::unique_ptr<ThreadTimer> timer;

@@ -11,11 +11,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "core/events/NEvent.h"
 #include "platform/ui/NGuiLock.h"
+#include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NGuiTimer.h"
 #include "text/strings/NString.h"
 
@@ -151,7 +151,7 @@ private:
   class ThreadTimer;
 
   // The releaser of a GUI thread (NGuiThreads): its timer goes.
-  static void ReleaseThread(std::thread::id thread, bool onThread);
+  static void ReleaseThread(NGuiThreadKey thread, bool onThread);
   void OnTimer();
   void SetCursorMode(int32_t mode);
   void StartTimers(int32_t period);
@@ -159,11 +159,11 @@ private:
   // The thread the manager's own timer serves, and the timers of the
   // other threads that serve windows, kept until their thread's release
   // or the manager goes: a timer may not go while its tick runs elsewhere.
-  const std::thread::id mTimerThread = std::this_thread::get_id();
+  const NGuiThreadKey mTimerThread = NGuiThisThread();
   std::mutex mThreadTimersMutex;
   std::vector<std::unique_ptr<ThreadTimer>> mThreadTimers;
   // The thread each window of AddTopLevelWindow was made on.
-  std::map<const NWindowControl*, std::thread::id> mWindowThreads;
+  std::map<const NWindowControl*, NGuiThreadKey> mWindowThreads;
   std::unique_ptr<NWindowSystem> mWindowSystem;
   std::vector<NStyleBase*> mStyles;
   int32_t mCursorMode = -1;

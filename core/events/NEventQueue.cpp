@@ -74,7 +74,7 @@ void NEventQueue::AddUnderLock(NEventBase& event) {
   Append(event, NGuiInnermostOwner());
 }
 
-void NEventQueue::Append(NEventBase& event, const void* owner) {
+void NEventQueue::Append(NEventBase& event, NGuiOwner owner) {
   const int32_t count = mEntries.Count();
   if (count == mEntries.Capacity()) {
     if (2 * (mHead + mRemoved) >= count && count > 0)
@@ -176,7 +176,7 @@ void NEventQueue::ListPushed() noexcept {
   while (event) {
     NEventBase* next = event->mNextPushed;
     try {
-      Append(*event, nullptr);
+      Append(*event, NGuiOwner{});
     } catch (...) {
       ReturnPushed(event);
       return;

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "core/containers/NArray.h"
+#include "platform/ui/NGuiOwners.h"
 
 class NEventBase;
 
@@ -99,12 +100,12 @@ private:
   void ReturnPushed(NEventBase* oldest) noexcept;
 
   // An event to run (null once removed), and the owner whose GUI code posted
-  // it (null for a pushed one): the event runs as that owner's code,
+  // it (none for a pushed one): the event runs as that owner's code,
   // whichever editor's timer drains the queue. previous: the index of the
   // event's previous entry here.
   struct Entry {
     NEventBase* event;
-    const void* owner;
+    NGuiOwner owner;
     int32_t previous;
   };
   // An event's entries here, kept by the event: the index of the newest and
@@ -117,7 +118,7 @@ private:
 
   // Appends an entry of the event; raises std::bad_alloc and changes nothing
   // when memory runs out.
-  void Append(NEventBase& event, const void* owner);
+  void Append(NEventBase& event, NGuiOwner owner);
   // Takes the oldest entry; some must wait. Allocates nothing.
   Entry TakeOldest();
   // Clears every entry of the event where it stands; allocates nothing.

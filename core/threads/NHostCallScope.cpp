@@ -1,5 +1,7 @@
 #include "core/threads/NHostCallScope.h"
 
+#include "platform/ui/NGuiLock.h"
+
 namespace {
 
 // How many calls into a host the calling thread is inside.
@@ -7,12 +9,13 @@ thread_local int32_t tHostCallDepth = 0;
 
 } // namespace
 
-NHostCallScope::NHostCallScope() noexcept {
+NHostCallScope::NHostCallScope() noexcept : mGuiHolds(NGuiLock().ReleaseAll()) {
   ++tHostCallDepth;
 }
 
 NHostCallScope::~NHostCallScope() {
   --tHostCallDepth;
+  NGuiLock().Retake(mGuiHolds);
 }
 
 bool NHostCallScope::IsInside() noexcept {

@@ -15,8 +15,11 @@
 //   }
 //
 // Each thread counts its own calls: another thread's call into the host
-// holds nobody up. Takes no lock and allocates nothing. Any thread, the
-// audio thread included.
+// holds nobody up. The call holds no part of the GUI lock: the host may
+// wait inside it for a lock of its own that another of its threads holds
+// while it ends an instance there, which takes the GUI lock. Takes no lock
+// (it takes the GUI lock back after the call when it held it before) and
+// allocates nothing. Any thread, the audio thread included.
 
 #include <cstdint>
 
@@ -45,4 +48,7 @@ public:
   private:
     int32_t mOuterDepth;
   };
+
+private:
+  int32_t mGuiHolds; // the calling thread's holds of the GUI lock, let go
 };

@@ -177,6 +177,10 @@ intptr_t NAudioPluginVSTAdapter::dispatcher(int32_t opcode, int32_t index, intpt
       [](NException&) -> intptr_t { return 0; }, 0);
 }
 
+void NAudioPluginVSTAdapter::destroy() {
+  EndInstance([this] { delete this; });
+}
+
 void NAudioPluginVSTAdapter::idle() {
   NTimerService::Tick();
   RunUpdateStep();

@@ -79,6 +79,8 @@ public:
   int32_t canDo(char* text) override;
   int32_t getMidiKeyName(int32_t channel, MidiKeyName* keyName) override;
   intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
+  // Deleted once no other thread runs the instance's code (EndInstance).
+  void destroy() override;
   void idle() override;
 
   // -- The audio road (NAudioPluginVSTAdapterProcess.cpp) ------------------------

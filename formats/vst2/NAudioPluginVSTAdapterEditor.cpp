@@ -41,8 +41,8 @@ bool NAudioPluginVSTAdapter::NEditor::getRect(ERect** rect) {
   return NGuardedCall(
       kEntry,
       [&] {
-        const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
         const NGuiOwnerScope owner(mAdapter.GetPlugin());
+        const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
         NAudioPlugin* plugin = mAdapter.GetPlugin();
         if (!plugin || !plugin->CreateEditor()) return false;
         static ERect shared{};
@@ -61,8 +61,8 @@ bool NAudioPluginVSTAdapter::NEditor::open(void* parent) {
   return NGuardedCall(
       kEntry,
       [&] {
-        const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
         const NGuiOwnerScope owner(mAdapter.GetPlugin());
+        const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
         mSystemWindow = parent;
         return mAdapter.OpenHostEditor(parent);
       },
@@ -74,8 +74,8 @@ void NAudioPluginVSTAdapter::NEditor::close() {
   NGuardedCall(
       kEntry,
       [&] {
-        const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
         const NGuiOwnerScope owner(mAdapter.GetPlugin());
+        const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
         NAudioPlugin* plugin = mAdapter.GetPlugin();
         if (plugin && plugin->GetEditorWindow()) plugin->SetEditorOpen(false);
       },
@@ -87,8 +87,8 @@ void NAudioPluginVSTAdapter::NEditor::idle() {
   NGuardedCall(
       kEntry,
       [&] {
-        const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
         const NGuiOwnerScope owner(mAdapter.GetPlugin());
+        const NMainEntryScope entry(mAdapter.mThreadContract, kEntry);
         NAudioPlugin* plugin = mAdapter.GetPlugin();
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         if (!window || !plugin->IsEditorShown()) {
@@ -115,8 +115,8 @@ bool NAudioPluginVSTAdapter::NEditor::OnKey(const VstKeyCode& key, bool down,
   return NGuardedCall(
       entryName,
       [&] {
-        const NMainEntryScope entry(mAdapter.mThreadContract, entryName);
         const NGuiOwnerScope owner(mAdapter.GetPlugin());
+        const NMainEntryScope entry(mAdapter.mThreadContract, entryName);
         NAudioPlugin* plugin = mAdapter.GetPlugin();
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         return window && ProcessVSTKeyDown(key.character, key.virt, *window, down);
@@ -129,8 +129,8 @@ int32_t NAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) 
   return NGuardedCall(
       kEntry,
       [&] {
-        const NMainEntryScope entry(mThreadContract, kEntry);
         const NGuiOwnerScope owner(GetPlugin());
+        const NMainEntryScope entry(mThreadContract, kEntry);
         NAudioPlugin* plugin = GetPlugin();
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         if (!window || !plugin->IsEditorShown()) return 0;

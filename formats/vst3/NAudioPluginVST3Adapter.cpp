@@ -29,6 +29,10 @@ NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter() {
   StopTimers();
 }
 
+void NAudioPluginVST3Adapter::Destroy() {
+  EndInstance([this] { delete this; });
+}
+
 NAudioPluginVST3Adapter* NAudioPluginVST3Adapter::Create(std::unique_ptr<NAudioPlugin> plugin) {
   auto* adapter = new NAudioPluginVST3Adapter();
   bool attached = false;

@@ -156,6 +156,9 @@ private:
 
   NAudioPluginVST3Adapter();
   ~NAudioPluginVST3Adapter() override;
+  // The last release: deleted once no other thread runs the instance's
+  // code (EndInstance).
+  void Destroy() override;
 
   vst3::BusList* FindBusList(vst3::MediaType type, vst3::BusDirection dir);
   vst3::AudioBus* FindAudioBus(vst3::BusDirection dir, int32_t index);

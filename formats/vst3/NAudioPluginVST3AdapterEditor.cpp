@@ -142,6 +142,14 @@ bool NAudioPluginVST3Adapter::NEditor::isTypeOf(const char* name, bool askBaseCl
   return IsNamed(name, "NEditor") || (askBaseClass && CPluginView::isTypeOf(name, true));
 }
 
+const void* NAudioPluginVST3Adapter::NEditor::Owner() const {
+  return mAdapter ? mAdapter->GetPlugin() : nullptr;
+}
+
+bool NAudioPluginVST3Adapter::NEditor::Live() const {
+  return mAdapter && !mAdapter->IsEnding();
+}
+
 NPluginEditorWindow* NAudioPluginVST3Adapter::NEditor::Window() const {
   NAudioPlugin* plugin = mAdapter ? mAdapter->GetPlugin() : nullptr;
   return plugin ? plugin->GetEditorWindow() : nullptr;
@@ -161,9 +169,9 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::attached(void* parent, vst3::FID
       kEntry,
       [&] {
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
-        if (!mAdapter) return vst3::kResultFalse;
+        const NGuiOwnerScope owner(Owner());
+        if (!Live()) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         if (!mAdapter->OpenHostEditor(parent)) return vst3::kResultFalse;
         mAttached = true;
         JoinRunLoop();
@@ -182,11 +190,11 @@ void NAudioPluginVST3Adapter::NEditor::CloseEditor(const char* entryName) {
   NGuardedCall(
       entryName,
       [&] {
-        LeaveRunLoop();
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
-        if (!mAdapter) return;
+        const NGuiOwnerScope owner(Owner());
+        LeaveRunLoop();
+        if (!Live()) return;
         const NMainEntryScope entry(mAdapter->mThreadContract, entryName);
-        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         if (Window()) mAdapter->GetPlugin()->SetEditorOpen(false);
       },
       [](NException&) {});
@@ -241,10 +249,10 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::WithWindow(const char* entryName
       entryName,
       [&] {
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
-        NPluginEditorWindow* window = Window();
+        const NGuiOwnerScope owner(Owner());
+        NPluginEditorWindow* window = Live() ? Window() : nullptr;
         if (!window) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, entryName);
-        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         return body(*window);
       },
       [](NException&) { return vst3::kResultFalse; }, vst3::kResultFalse);
@@ -264,9 +272,9 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::getSize(vst3::ViewRect* size) {
       kEntry,
       [&] {
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
-        if (!mAdapter) return vst3::kResultOk;
+        const NGuiOwnerScope owner(Owner());
+        if (!Live()) return vst3::kResultOk;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         NAudioPlugin* plugin = mAdapter->GetPlugin();
         if (!plugin || !plugin->CreateEditor()) return vst3::kResultOk;
         const NPluginSize editor = plugin->GetEditorWindow()->GetSize();
@@ -283,10 +291,10 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::onSize(vst3::ViewRect* newSize) 
       kEntry,
       [&] {
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
-        NPluginEditorWindow* window = Window();
+        const NGuiOwnerScope owner(Owner());
+        NPluginEditorWindow* window = Live() ? Window() : nullptr;
         if (!window || !mAdapter->GetPlugin()->IsEditorShown()) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         const NPluginSize size{Extent(newSize->left, newSize->right),
                                Extent(newSize->top, newSize->bottom)};
         if (!window->IsResizable()) {
@@ -307,7 +315,10 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::onSize(vst3::ViewRect* newSize) 
 
 vst3::tresult NAudioPluginVST3Adapter::NEditor::setFrame(vst3::IPlugFrame* frame) {
   const std::lock_guard<NGuiMutex> gui(NGuiLock());
-  if (!mAdapter) return vst3::kResultFalse;
+  // Its calls into the run loop let go of the GUI lock: the instance's end
+  // waits for the scope.
+  const NGuiOwnerScope owner(Owner());
+  if (!Live()) return vst3::kResultFalse;
   // The run loop is the frame's: a new frame while attached brings its own.
   LeaveRunLoop();
   mAdapter->mFrame = frame;
@@ -334,9 +345,9 @@ vst3::tresult NAudioPluginVST3Adapter::NEditor::canResize() {
       kEntry,
       [&] {
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
-        if (!mAdapter) return vst3::kResultFalse;
+        const NGuiOwnerScope owner(Owner());
+        if (!Live()) return vst3::kResultFalse;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         NAudioPlugin* plugin = mAdapter->GetPlugin();
         if (!plugin || !plugin->CreateEditor()) return vst3::kResultFalse;
         return plugin->GetEditorWindow()->IsResizable() ? vst3::kResultTrue : vst3::kResultFalse;
@@ -383,8 +394,8 @@ vst3::IPlugView* NAudioPluginVST3Adapter::createView(vst3::FIDString name) {
       [&]() -> vst3::IPlugView* {
         if (!name || std::strcmp(name, "editor") != 0) return nullptr;
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
-        const NMainEntryScope entry(mThreadContract, kEntry);
         const NGuiOwnerScope owner(GetPlugin());
+        const NMainEntryScope entry(mThreadContract, kEntry);
         // A view made before would keep a link that outlives this adapter.
         if (mEditorView) mEditorView->DetachAdapter();
         mEditorView = new NEditor(*this);
@@ -399,8 +410,8 @@ int32_t NAudioPluginVST3Adapter::ChangeEditorSize(int32_t width, int32_t height)
       kEntry,
       [&] {
         if (mResizing) return 1;
-        const NMainEntryScope entry(mThreadContract, kEntry);
         const NGuiOwnerScope owner(GetPlugin());
+        const NMainEntryScope entry(mThreadContract, kEntry);
         NAudioPlugin* plugin = GetPlugin();
         if (!plugin || !plugin->GetEditorWindow()) return 0;
         const ResizeGuardHold hold(GetResizeGuard());
@@ -421,8 +432,8 @@ void NAudioPluginVST3Adapter::TouchAutomation(int32_t index, NParameterGestureDa
   NGuardedCall(
       kEntry,
       [&] {
-        const NMainEntryScope entry(mThreadContract, kEntry);
         const NGuiOwnerScope owner(GetPlugin());
+        const NMainEntryScope entry(mThreadContract, kEntry);
         if (ShowsContextMenu(index, gesture)) ShowContextMenu(index, gesture);
       },
       [](NException&) {});

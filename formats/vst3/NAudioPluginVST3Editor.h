@@ -70,6 +70,10 @@ private:
   class LoopHandler;
 
   ~NEditor() override;
+  // The owner of the adapter's code (its plug-in), or null.
+  const void* Owner() const;
+  // An adapter that is not being ended: one that is, is left at once.
+  bool Live() const;
   // The adapter's plug-in's editor window, or null.
   NPluginEditorWindow* Window() const;
   tresult OnKey(vst3::char16 key, int16_t keyCode, bool down, const char* entryName);

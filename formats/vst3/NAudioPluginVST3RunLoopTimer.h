@@ -2,9 +2,13 @@
 // The adapter's handler of a host run loop's timer, and the view's handler
 // of the run loop's descriptor and timer.
 
+#include "core/threads/NHostCallScope.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "formats/vst3/NAudioPluginVST3Editor.h"
 #include "platform/ui/NTimerService.h"
+
+// The calls into the host's run loop hold no part of the GUI lock
+// (NHostCallScope).
 
 // Runs the process's GUI timers from the host's run loop, but not while the
 // instance's view serves its editor there: the editor's turn runs the
@@ -31,6 +35,7 @@ public:
   // timer hold the references until Unregister. False without a run loop or
   // when the loop refuses the timer (then nothing is held).
   static bool Register(vst3::FUnknown* host, vst3::IRunLoop*& runLoop, RunLoopTimer*& timer) {
+    const NHostCallScope call;
     auto* loop = vst3::QueryInterface<vst3::IRunLoop>(host);
     if (!loop) return false;
     auto* made = new RunLoopTimer();
@@ -45,6 +50,7 @@ public:
   }
   // Takes the timer off its run loop and lets both go; nothing when none is held.
   static void Unregister(vst3::IRunLoop*& runLoop, RunLoopTimer*& timer) {
+    const NHostCallScope call;
     if (runLoop) {
       runLoop->unregisterTimer(timer);
       runLoop->release();
@@ -89,6 +95,7 @@ public:
   // (then nothing is held and nothing stays registered).
   static bool Join(vst3::FUnknown* frame, NEditor& view, int descriptor, vst3::IRunLoop*& runLoop,
                    LoopHandler*& handler) {
+    const NHostCallScope call;
     auto* loop = vst3::QueryInterface<vst3::IRunLoop>(frame);
     if (!loop) return false;
     auto* made = new LoopHandler(view);
@@ -107,6 +114,7 @@ public:
   // is held.
   static void Leave(vst3::IRunLoop*& runLoop, LoopHandler*& handler) {
     if (handler) handler->mView = nullptr;
+    const NHostCallScope call;
     if (runLoop) {
       if (handler->mWatching) runLoop->unregisterEventHandler(handler);
       runLoop->unregisterTimer(handler);

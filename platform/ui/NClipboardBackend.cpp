@@ -14,7 +14,7 @@ std::atomic<NClipboardBackend*> gInstalled{nullptr};
 // The threads' own backends, few: one per GUI thread with a screen.
 struct ThreadBackends {
   std::mutex lock;
-  std::map<std::thread::id, NClipboardBackend*> backends;
+  std::map<NGuiThreadKey, NClipboardBackend*> backends;
 };
 
 ThreadBackends& TheThreadBackends() {
@@ -51,7 +51,7 @@ NClipboardBackend& NClipboardBackend::Current() {
   {
     ThreadBackends& threads = TheThreadBackends();
     const std::lock_guard lock(threads.lock);
-    const auto own = threads.backends.find(std::this_thread::get_id());
+    const auto own = threads.backends.find(NGuiThisThread());
     if (own != threads.backends.end()) return *own->second;
   }
   NClipboardBackend* installed = gInstalled.load();
@@ -62,7 +62,7 @@ void NClipboardBackend::Install(NClipboardBackend* backend) {
   gInstalled.store(backend);
 }
 
-void NClipboardBackend::InstallForThread(std::thread::id thread, NClipboardBackend* backend) {
+void NClipboardBackend::InstallForThread(NGuiThreadKey thread, NClipboardBackend* backend) {
   ThreadBackends& threads = TheThreadBackends();
   const std::lock_guard lock(threads.lock);
   if (backend)

@@ -9,9 +9,9 @@
 // failures). GUI thread.
 
 #include <cstdint>
-#include <thread>
 
 #include "core/containers/NBuffer.h"
+#include "platform/ui/NGuiThreads.h"
 
 // The clipboard formats the framework uses.
 constexpr uint32_t kClipboardText = 1;         // CF_TEXT: 8-bit units, zero-terminated
@@ -47,7 +47,7 @@ public:
   // backend serves the thread from now on, before the installed one (null:
   // the installed one serves it again); a GUI thread with a screen
   // connection of its own has that screen's clipboard. Any thread.
-  static void InstallForThread(std::thread::id thread, NClipboardBackend* backend);
+  static void InstallForThread(NGuiThreadKey thread, NClipboardBackend* backend);
 };
 
 // The in-memory clipboard: any thread (one lock), with failures that tests

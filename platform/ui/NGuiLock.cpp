@@ -1,5 +1,7 @@
 #include "platform/ui/NGuiLock.h"
 
+#include <new>
+
 void NGuiMutex::lock() {
   if (!HeldHere()) {
     mMutex.lock();
@@ -44,7 +46,10 @@ NGuiLockReleased::~NGuiLockReleased() {
 }
 
 NGuiMutex& NGuiLock() {
-  // Never destroyed: windows of static objects may go after every other static.
-  static NGuiMutex* const lock = new NGuiMutex;
+  // Never destroyed: windows of static objects may go after every other
+  // static. Made without the heap: a host call on the audio thread asks
+  // for it (NHostCallScope).
+  alignas(NGuiMutex) static unsigned char storage[sizeof(NGuiMutex)];
+  static NGuiMutex* const lock = new (storage) NGuiMutex;
   return *lock;
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/ui/NGuiLock.h"
 
@@ -13,8 +14,15 @@ namespace {
 // thread under the registry's lock, read by others under it.
 struct ThreadOwners {
   std::thread::id thread = std::this_thread::get_id();
-  std::vector<const void*> owners;
+  std::vector<NGuiOwner> owners;
   std::vector<NGuiModalLoop*> loops;
+};
+
+// An owner being ended, and what ends it once no thread runs its code.
+struct Ending {
+  NGuiOwner owner;
+  std::function<void()> end;
+  bool waiting = true; // the ender still waits for the others to leave
 };
 
 struct Registry {
@@ -22,6 +30,10 @@ struct Registry {
   // Told each time an owner is left or a modal loop begins.
   std::condition_variable changed;
   std::vector<ThreadOwners*> threads;
+  std::vector<Ending> endings;
+  // The life each address of a living NGuiOwnerLife names.
+  std::unordered_map<const void*, uint64_t> lives;
+  uint64_t lastLife = 0;
 };
 
 Registry& TheRegistry() {
@@ -47,7 +59,7 @@ struct ThreadEntry {
 thread_local ThreadEntry tThread;
 // The innermost of the thread's owners, read without touching its record:
 // a queue's post reads it on any thread, whose record it need not make.
-constinit thread_local const void* tInnermost = nullptr;
+constinit thread_local NGuiOwner tInnermost{};
 
 // The calling thread's record, listed; under the registry's lock.
 ThreadOwners& ListedRecord(Registry& registry) {
@@ -58,12 +70,24 @@ ThreadOwners& ListedRecord(Registry& registry) {
   return tThread.record;
 }
 
-bool Holds(const std::vector<const void*>& owners, const void* owner) {
+// Under the registry's lock: the owner at address now.
+NGuiOwner OwnerAt(const Registry& registry, const void* address) {
+  const auto found = registry.lives.find(address);
+  return {address, found == registry.lives.end() ? 0 : found->second};
+}
+
+NGuiOwner CurrentOwnerAt(const void* address) {
+  Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
+  return OwnerAt(registry, address);
+}
+
+bool Holds(const std::vector<NGuiOwner>& owners, NGuiOwner owner) {
   return std::find(owners.begin(), owners.end(), owner) != owners.end();
 }
 
 // Under the registry's lock.
-bool RunElsewhere(const Registry& registry, const void* owner) {
+bool RunElsewhere(const Registry& registry, NGuiOwner owner) {
   const std::thread::id self = std::this_thread::get_id();
   return std::any_of(registry.threads.begin(), registry.threads.end(), [&](ThreadOwners* thread) {
     return thread->thread != self && Holds(thread->owners, owner);
@@ -71,7 +95,7 @@ bool RunElsewhere(const Registry& registry, const void* owner) {
 }
 
 template <class Visit>
-void ForLoopsElsewhere(const Registry& registry, const void* owner, Visit visit) {
+void ForLoopsElsewhere(const Registry& registry, NGuiOwner owner, Visit visit) {
   const std::thread::id self = std::this_thread::get_id();
   for (ThreadOwners* thread : registry.threads)
     if (thread->thread != self)
@@ -79,13 +103,34 @@ void ForLoopsElsewhere(const Registry& registry, const void* owner, Visit visit)
         if (Holds(loop->owners, owner)) visit(*loop);
 }
 
-bool UncancelledLoopElsewhere(const Registry& registry, const void* owner) {
+bool UncancelledLoopElsewhere(const Registry& registry, NGuiOwner owner) {
   bool found = false;
   ForLoopsElsewhere(registry, owner, [&](NGuiModalLoop& loop) { found |= !loop.cancelled; });
   return found;
 }
 
-std::vector<const void*> CurrentOwners() {
+// Under the registry's lock: owner's end, taken from its record, when no
+// other thread runs its code and its ender waits no more; else none.
+std::function<void()> TakeEnd(Registry& registry, NGuiOwner owner) {
+  auto& endings = registry.endings;
+  const auto found = std::find_if(endings.begin(), endings.end(), [&](const Ending& ending) {
+    return ending.owner == owner && !ending.waiting;
+  });
+  if (found == endings.end() || RunElsewhere(registry, owner)) return nullptr;
+  std::function<void()> end = std::move(found->end);
+  endings.erase(found);
+  return end;
+}
+
+// An end that throws has freed what it could: it has nobody to tell.
+void RunEnd(const std::function<void()>& end) noexcept {
+  try {
+    end();
+  } catch (...) {
+  }
+}
+
+std::vector<NGuiOwner> CurrentOwners() {
   Registry& registry = TheRegistry();
   const std::lock_guard lock(registry.mutex);
   return tThread.record.owners;
@@ -93,26 +138,54 @@ std::vector<const void*> CurrentOwners() {
 
 } // namespace
 
-NGuiOwnerScope::NGuiOwnerScope(const void* owner) : mOwner(owner), mOuter(tInnermost) {
-  if (!mOwner) return;
-  tInnermost = mOwner;
+NGuiOwnerLife::NGuiOwnerLife(const void* owner) : mOwner(owner) {
   Registry& registry = TheRegistry();
   const std::lock_guard lock(registry.mutex);
-  ListedRecord(registry).owners.push_back(mOwner);
+  registry.lives[mOwner] = ++registry.lastLife;
+}
+
+NGuiOwnerLife::~NGuiOwnerLife() {
+  Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
+  registry.lives.erase(mOwner);
+}
+
+NGuiOwnerScope::NGuiOwnerScope(const void* owner) : mOuter(tInnermost) {
+  if (!owner) return;
+  Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
+  mOwner = OwnerAt(registry, owner);
+  Enter();
+}
+
+NGuiOwnerScope::NGuiOwnerScope(NGuiOwner owner) : mOwner(owner), mOuter(tInnermost) {
+  if (!mOwner) return;
+  const std::lock_guard lock(TheRegistry().mutex);
+  Enter();
+}
+
+// Under the registry's lock.
+void NGuiOwnerScope::Enter() {
+  tInnermost = mOwner;
+  ListedRecord(TheRegistry()).owners.push_back(mOwner);
 }
 
 NGuiOwnerScope::~NGuiOwnerScope() {
   if (!mOwner) return;
   tInnermost = mOuter;
   Registry& registry = TheRegistry();
+  std::function<void()> end;
   {
     const std::lock_guard lock(registry.mutex);
-    tThread.record.owners.pop_back();
+    auto& owners = tThread.record.owners;
+    owners.pop_back();
+    if (!registry.endings.empty() && !Holds(owners, mOwner)) end = TakeEnd(registry, mOwner);
   }
   registry.changed.notify_all();
+  if (end) RunEnd(end);
 }
 
-const void* NGuiInnermostOwner() {
+NGuiOwner NGuiInnermostOwner() {
   return tInnermost;
 }
 
@@ -133,8 +206,9 @@ NGuiModalLoop::~NGuiModalLoop() {
   loops.erase(std::find(loops.begin(), loops.end(), this));
 }
 
-bool NGuiEndOwnerElsewhere(const void* owner, std::chrono::milliseconds bound) {
-  if (!owner) return true;
+namespace {
+
+bool EndElsewhere(NGuiOwner owner, std::chrono::milliseconds bound) {
   const auto until = std::chrono::steady_clock::now() + bound;
   Registry& registry = TheRegistry();
   std::unique_lock lock(registry.mutex);
@@ -160,4 +234,36 @@ bool NGuiEndOwnerElsewhere(const void* owner, std::chrono::milliseconds bound) {
     if (!left) return !RunElsewhere(registry, owner);
   }
   return true;
+}
+
+} // namespace
+
+bool NGuiEndOwnerElsewhere(const void* owner, std::chrono::milliseconds bound) {
+  return !owner || EndElsewhere(CurrentOwnerAt(owner), bound);
+}
+
+std::function<void()> NGuiEndOwner(const void* address, std::chrono::milliseconds bound,
+                                   std::function<void()> end) {
+  if (!address) return end;
+  Registry& registry = TheRegistry();
+  NGuiOwner owner;
+  {
+    const std::lock_guard lock(registry.mutex);
+    owner = OwnerAt(registry, address);
+    // Only the room may fail, before end is taken.
+    registry.endings.reserve(registry.endings.size() + 1);
+    registry.endings.push_back({owner, std::move(end)});
+  }
+  // The record is there first, so that a thread that leaves after the
+  // wait finds it; the answer is read again below, under the lock.
+  EndElsewhere(owner, bound);
+  {
+    const std::lock_guard lock(registry.mutex);
+    auto& endings = registry.endings;
+    const auto found = std::find_if(endings.begin(), endings.end(), [&](const Ending& ending) {
+      return ending.owner == owner && ending.waiting;
+    });
+    found->waiting = false;
+    return TakeEnd(registry, owner);
+  }
 }

@@ -17,7 +17,7 @@ struct Thread {
 
 struct Registry {
   std::mutex lock;
-  std::map<std::thread::id, Thread> threads;
+  std::map<NGuiThreadKey, Thread> threads;
 };
 
 Registry& TheRegistry() {
@@ -35,7 +35,10 @@ constexpr size_t kMaxReleasers = 4;
 constinit std::array<std::atomic<NGuiThreads::Releaser>, kMaxReleasers> gReleasers{};
 constinit std::mutex gReleasersAdding;
 
-void Release(std::thread::id thread, bool onThread) {
+std::atomic<uint64_t> gLastThreadKey{0};
+constinit thread_local uint64_t tThreadKey = 0;
+
+void Release(NGuiThreadKey thread, bool onThread) {
   // The GUI lock before the registry's, as every user's end takes them.
   const std::lock_guard<NGuiMutex> gui(NGuiLock());
   for (const auto& slot : gReleasers)
@@ -46,7 +49,7 @@ void Release(std::thread::id thread, bool onThread) {
 // user.
 struct ThreadEnd {
   ~ThreadEnd() {
-    const std::thread::id self = std::this_thread::get_id();
+    const NGuiThreadKey self = NGuiThisThread();
     bool unused = false;
     {
       Registry& registry = TheRegistry();
@@ -63,6 +66,11 @@ struct ThreadEnd {
 };
 
 } // namespace
+
+NGuiThreadKey NGuiThisThread() {
+  if (tThreadKey == 0) tThreadKey = gLastThreadKey.fetch_add(1, std::memory_order_relaxed) + 1;
+  return NGuiThreadKey{tThreadKey};
+}
 
 void NGuiThreads::AddReleaser(Releaser releaser) {
   const std::lock_guard adding(gReleasersAdding);
@@ -86,14 +94,11 @@ void NGuiThreads::AddUser() {
   Enlist();
   Registry& registry = TheRegistry();
   const std::lock_guard lock(registry.lock);
-  Thread& thread = registry.threads[std::this_thread::get_id()];
-  // A new thread with the id of one that ended takes its place.
-  thread.ended = false;
-  ++thread.users;
+  ++registry.threads[NGuiThisThread()].users;
 }
 
-void NGuiThreads::RemoveUser(std::thread::id thread) {
-  const bool onThread = thread == std::this_thread::get_id();
+void NGuiThreads::RemoveUser(NGuiThreadKey thread) {
+  const bool onThread = thread == NGuiThisThread();
   bool release = false;
   {
     Registry& registry = TheRegistry();

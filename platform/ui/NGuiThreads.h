@@ -15,13 +15,21 @@
 // its own loop stops pumping what it holds.
 
 #include <cstdint>
-#include <thread>
+
+// A thread of the process, never the same for two threads: a thread's id
+// is given again to a thread made once it has ended, and what is kept for
+// the one that ended must not be taken for the new one.
+enum class NGuiThreadKey : uint64_t {};
+
+// The calling thread's key, taken at its first call. Takes no lock and
+// allocates nothing. Any thread.
+NGuiThreadKey NGuiThisThread();
 
 class NGuiThreads {
 public:
   // Takes down what thread holds of the caller's; nothing once it is gone.
   // On that thread when onThread is set, else thread has ended. Never raises.
-  using Releaser = void (*)(std::thread::id thread, bool onThread);
+  using Releaser = void (*)(NGuiThreadKey thread, bool onThread);
 
   // releaser runs at every release from now on; added once however often
   // it comes. At start-up of the layer that owns a thread's resource; room
@@ -33,7 +41,7 @@ public:
   // One user more of the calling thread; RemoveUser ends one of thread's,
   // on any thread.
   static void AddUser();
-  static void RemoveUser(std::thread::id thread);
+  static void RemoveUser(NGuiThreadKey thread);
 };
 
 // A user of the thread that made it, ended on any thread: a plug-in
@@ -46,5 +54,5 @@ public:
   NGuiThreadUser& operator=(const NGuiThreadUser&) = delete;
 
 private:
-  const std::thread::id mThread = std::this_thread::get_id();
+  const NGuiThreadKey mThread = NGuiThisThread();
 };

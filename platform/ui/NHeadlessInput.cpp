@@ -132,7 +132,7 @@ void ShowOnBackend(State& state, HCURSOR cursor) {
   for (int i = 0; i < 16; ++i)
     if (cursor == &gStockCursors[i]) shown.stockId = kStockIds[i];
   // Another thread's windows are on that thread's connection.
-  const std::thread::id self = std::this_thread::get_id();
+  const NGuiThreadKey self = NGuiThisThread();
   for (const auto& [key, window] : state.windows)
     if (window->peer && window->thread == self) window->peer->SetCursor(cursor ? &shown : nullptr);
 }

@@ -16,10 +16,11 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/ui/NGdi.h"
+#include "platform/ui/NGuiOwners.h"
+#include "platform/ui/NGuiThreads.h"
 #include "platform/ui/NHeadlessDisplay.h"
 #include "platform/ui/NTimerService.h"
 #include "platform/ui/NWindowBackend.h"
@@ -58,17 +59,17 @@ struct Window {
   HWND nativeParent = nullptr;
   // The thread that made the window, whose loops take its messages, and
   // its number (GetCurrentThreadId).
-  std::thread::id thread;
+  NGuiThreadKey thread{};
   DWORD threadNumber = 0;
   // Whose code made the window (NGuiOwners.h), or its parent's; its
   // messages run as that owner's code.
-  const void* owner = nullptr;
+  NGuiOwner owner;
 };
 
 // A posted message and the thread whose loops take it.
 struct Posted {
   MSG message;
-  std::thread::id thread;
+  NGuiThreadKey thread;
 };
 
 struct Class {
@@ -98,7 +99,7 @@ struct State {
   std::map<uintptr_t, std::unique_ptr<Drop>> drops;
   HWND foreground = nullptr;
   // Each thread's keyboard focus, as each thread's windows keep their own.
-  std::map<std::thread::id, HWND> focus;
+  std::map<NGuiThreadKey, HWND> focus;
   HWND capture = nullptr;
   HWND moveSize = nullptr;
   int digitizer = 0;

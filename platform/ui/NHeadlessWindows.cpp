@@ -37,16 +37,16 @@ HWND Handle(uintptr_t key) {
 }
 
 HWND FocusOfThread(const State& state) {
-  const auto found = state.focus.find(std::this_thread::get_id());
+  const auto found = state.focus.find(NGuiThisThread());
   return found == state.focus.end() ? nullptr : found->second;
 }
 
 void SetFocusOfThread(State& state, HWND window) {
   // A thread without a focus has no entry: threads that end leave none.
   if (window)
-    state.focus[std::this_thread::get_id()] = window;
+    state.focus[NGuiThisThread()] = window;
   else
-    state.focus.erase(std::this_thread::get_id());
+    state.focus.erase(NGuiThisThread());
 }
 
 POINT ScreenOrigin(const Window& window) {
@@ -120,14 +120,13 @@ bool Matches(const MSG& message, HWND window, UINT first, UINT last) {
 
 // The calling thread's messages only.
 bool Matches(const Posted& posted, HWND window, UINT first, UINT last) {
-  return posted.thread == std::this_thread::get_id() &&
-         Matches(posted.message, window, first, last);
+  return posted.thread == NGuiThisThread() && Matches(posted.message, window, first, last);
 }
 
 // The thread a message to the window waits for; the poster's for none.
-std::thread::id ThreadOf(HWND handle) {
+NGuiThreadKey ThreadOf(HWND handle) {
   const Window* window = handle ? Find(handle) : nullptr;
-  return window ? window->thread : std::this_thread::get_id();
+  return window ? window->thread : NGuiThisThread();
 }
 
 // A visible window waiting for its paint, as the queue reports it when no
@@ -136,7 +135,7 @@ bool FindPaint(State& state, HWND filter, MSG& out) {
   for (const uintptr_t key : state.order) {
     const Window* window = Find(Handle(key));
     if (!window || !window->visible || !window->nativeViewable || !window->hasUpdate ||
-        window->thread != std::this_thread::get_id())
+        window->thread != NGuiThisThread())
       continue;
     if (filter && Handle(key) != filter) continue;
     out = {Handle(key), WM_PAINT, 0, 0, GetMillisecondTime(), state.cursor};
@@ -243,7 +242,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
     window->acceptFiles = (exStyle & WS_EX_ACCEPTFILES) != 0;
     MakeSurface(*window);
     InvalidateWhole(*window);
-    window->thread = std::this_thread::get_id();
+    window->thread = NGuiThisThread();
     window->threadNumber = GetCurrentThreadId();
     const uintptr_t key = state.nextHandle++;
     handle = Handle(key);
@@ -281,7 +280,7 @@ BOOL DestroyWindow(HWND handle) {
     DestroyWindow(child);
   SendMessageW(handle, WM_DESTROY, 0, 0);
   NTimerWindowHandle timers = 0;
-  std::thread::id thread;
+  NGuiThreadKey thread{};
   {
     const Lock lock(state.mutex);
     Window* window = Find(handle);
@@ -584,7 +583,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC procedure = nullptr;
-  const void* owner = nullptr;
+  NGuiOwner owner;
   {
     const Lock lock(Get().mutex);
     const Window* window = Find(handle);

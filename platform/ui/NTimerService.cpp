@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/os/NMillisecondClock.h"
+#include "platform/ui/NGuiThreads.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct Timer {
   NTimerProc proc = nullptr;
   uint32_t due = 0;
   uint64_t lastTick = 0;  // the Tick that ran it last
-  std::thread::id thread; // the thread that started it: only its Ticks run it
+  NGuiThreadKey thread{}; // the thread that started it: only its Ticks run it
 };
 
 // How many message loops the calling thread is inside.
@@ -28,7 +28,7 @@ thread_local int32_t tLoopDepth = 0;
 struct Run {
   NTimerWindowHandle window = 0;
   uintptr_t id = 0;
-  std::thread::id thread;
+  NGuiThreadKey thread{};
   int32_t loopDepth = 0;
 };
 
@@ -48,14 +48,14 @@ struct Service {
   }
   // Running elsewhere, or on this thread in no deeper loop than this one.
   bool IsRunning(NTimerWindowHandle window, uintptr_t id) const {
-    const std::thread::id self = std::this_thread::get_id();
+    const NGuiThreadKey self = NGuiThisThread();
     return std::any_of(runs.begin(), runs.end(), [&](const Run& run) {
       return run.window == window && run.id == id &&
              (run.thread != self || run.loopDepth >= tLoopDepth);
     });
   }
   bool IsRunningElsewhere(NTimerWindowHandle window, uintptr_t id) const {
-    const std::thread::id self = std::this_thread::get_id();
+    const NGuiThreadKey self = NGuiThisThread();
     return std::any_of(runs.begin(), runs.end(), [&](const Run& run) {
       return run.window == window && run.id == id && run.thread != self;
     });
@@ -66,7 +66,7 @@ struct Service {
     runEnded.wait(lock, [&] { return !IsRunningElsewhere(window, id); });
   }
   void EndRun(NTimerWindowHandle window, uintptr_t id) {
-    const std::thread::id self = std::this_thread::get_id();
+    const NGuiThreadKey self = NGuiThisThread();
     const auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& item) {
       return item.window == window && item.id == id && item.thread == self &&
              item.loopDepth == tLoopDepth;
@@ -115,7 +115,7 @@ bool NTimerService::SetTimer(NTimerWindowHandle window, uintptr_t id, uint32_t p
     timer = service.timers.emplace(service.timers.end());
     timer->window = window;
     timer->id = id;
-    timer->thread = std::this_thread::get_id();
+    timer->thread = NGuiThisThread();
   }
   timer->period = std::max(period, 1u);
   timer->proc = proc;
@@ -137,7 +137,7 @@ int32_t NTimerService::Tick() {
   if (NHostCallScope::IsInside()) return 0;
   Service& service = TheService();
   std::unique_lock lock(service.mutex);
-  const std::thread::id self = std::this_thread::get_id();
+  const NGuiThreadKey self = NGuiThisThread();
   const uint64_t tick = ++service.lastTick;
   const uint32_t now = GetMillisecondTime();
   int32_t count = 0;
@@ -153,7 +153,7 @@ int32_t NTimerService::Tick() {
     timer->lastTick = tick;
     timer->due = now + timer->period;
     const Timer due = *timer;
-    service.runs.push_back({due.window, due.id, std::this_thread::get_id(), tLoopDepth});
+    service.runs.push_back({due.window, due.id, self, tLoopDepth});
     lock.unlock();
     due.proc(due.id);
     lock.lock();

@@ -231,7 +231,7 @@ intptr_t AudioEffectX::dispatchEffectClass(AEffect* effect, int32_t opcode, int3
   AudioEffectX* self = Of(effect);
   if (opcode == effClose) {
     self->dispatcher(opcode, index, value, ptr, opt);
-    delete self;
+    self->destroy();
     return 1;
   }
   return self->dispatcher(opcode, index, value, ptr, opt);

@@ -26,12 +26,15 @@ public:
 
   AEffect* getAeffect() { return &mEffect; }
   // The opcode routing. effClose is answered by the static entry, which
-  // then deletes the effect.
+  // then ends the effect (destroy).
   virtual intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 
   // -- What a derived effect answers (the defaults are the interface's) -------
   virtual void open() {}
   virtual void close() {}
+  // After effClose: deletes the effect. An effect whose code another thread
+  // still runs may leave its deletion to that thread.
+  virtual void destroy() { delete this; }
   virtual void suspend() {}
   virtual void resume() {}
   virtual void setSampleRate(float rate) { mSampleRate = rate; }

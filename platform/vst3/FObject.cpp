@@ -17,7 +17,7 @@ uint32_t FObject::addRef() {
 
 uint32_t FObject::release() {
   const uint32_t count = mRefCount.fetch_sub(1) - 1;
-  if (count == 0) delete this;
+  if (count == 0) Destroy();
   return count;
 }
 

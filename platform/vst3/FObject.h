@@ -20,7 +20,7 @@ public:
 
   tresult queryInterface(const char* iid, void** obj) override;
   uint32_t addRef() override;
-  // Deletes the object when the count reaches 0.
+  // Ends the object (Destroy) when the count reaches 0.
   uint32_t release() override;
 
   virtual const char* isA() const { return "FObject"; }
@@ -32,6 +32,9 @@ public:
 protected:
   // Only release deletes.
   virtual ~FObject() = default;
+  // The last reference gone: deletes the object. An object whose code
+  // another thread still runs may leave its deletion to that thread.
+  virtual void Destroy() { delete this; }
   // Sets *obj to part and adds a reference.
   tresult Answer(FUnknown* part, void** obj) {
     addRef();

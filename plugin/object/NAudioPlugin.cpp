@@ -218,6 +218,19 @@ void NAudioPlugin::EndEditorElsewhere() noexcept {
       [](NException&) {});
 }
 
+void NAudioPlugin::EndInstance(const std::function<void()>& free) noexcept {
+  std::function<void()> now;
+  try {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    now = NGuiEndOwner(this, kOwnerLeavesWithin, free);
+  } catch (...) {
+    // No room to leave it to another thread: as without one.
+    now = free;
+  }
+  // Without the GUI lock, as a release always ran.
+  if (now) NGuardedCall("NAudioPlugin::EndInstance", now, [](NException&) {});
+}
+
 void NAudioPlugin::DestroyPluginWindow() noexcept {
   NGuardedCall(
       "NAudioPlugin::DestroyPluginWindow",

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "params/kinds/NBoolParameter.h"
 #include "params/modulation/NParameterModulation.h"
 #include "params/parameters/NParameterList.h"
+#include "platform/ui/NGuiOwners.h"
 #include "plugin/automation/NParameterChangeData.h"
 #include "plugin/channels/NBlockBuffer.h"
 #include "plugin/channels/NChannelBuffers.h"
@@ -240,6 +242,12 @@ public:
   // bound: a thread held longer is held in a call of its own elsewhere (the
   // host's), which waiting would not end. Any thread but the audio thread.
   void EndEditorElsewhere() noexcept;
+  // The end of the instance: ends its code elsewhere as EndEditorElsewhere
+  // does, then runs free (which deletes the instance) here once no other
+  // thread runs that code, else on the last thread to leave it, as it
+  // leaves; returns within EndEditorElsewhere's bound either way. Host
+  // thread.
+  void EndInstance(const std::function<void()>& free) noexcept;
 
   Configuration& Config() { return mConfig; }
   const Configuration& Config() const { return mConfig; }
@@ -389,6 +397,9 @@ private:
     if ((void)data, mOffline) UpdateLatency();
   }
 
+  // Names this instance as the owner of its GUI code: what is kept for an
+  // earlier instance at its address is not taken for it.
+  const NGuiOwnerLife mGuiOwnerLife{this};
   Configuration mConfig;
   NParameterList mOversamplingNormal;
   NParameterList mOversamplingOffline;

@@ -12,6 +12,7 @@
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NThreadContract.h"
 #include "platform/os/NMillisecondClock.h"
+#include "platform/ui/NGuiOwners.h"
 #include "plugin/object/NAudioPlugin.h"
 
 namespace {
@@ -38,6 +39,16 @@ NAudioPluginInterface::~NAudioPluginInterface() {
 
 void NAudioPluginInterface::EndEditorElsewhere() noexcept {
   if (NAudioPlugin* plugin = mPlugin.load()) plugin->EndEditorElsewhere();
+}
+
+void NAudioPluginInterface::EndInstance(const std::function<void()>& free) noexcept {
+  // Before the owner's end looks for threads inside: one that enters later
+  // finds it set.
+  mEnding.store(true);
+  if (NAudioPlugin* plugin = mPlugin.load())
+    plugin->EndInstance(free);
+  else
+    GuardedStep(free);
 }
 
 // The adapter part is gone by now, so the plug-in no longer reaches the host.
@@ -189,9 +200,12 @@ void NAudioPluginInterface::ReleaseParameter(int32_t index) {
 }
 
 void NAudioPluginInterface::Idle() {
-  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::Idle");
   NAudioPlugin* plugin = mPlugin.load();
-  if (!plugin) return;
+  // The tick runs the instance's code: a release beside it leaves the
+  // instance's end to it, run as the scope goes.
+  const NGuiOwnerScope owner(plugin);
+  const NMainEntryScope entry(mThreadContract, "NAudioPluginInterface::Idle");
+  if (!plugin || mEnding.load()) return;
   plugin->RunMainThreadTasks();
   plugin->CompleteWaitingDrives();
   plugin->ReportPendingChanges();

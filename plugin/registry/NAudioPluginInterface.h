@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,13 @@ public:
   // this returns once no other thread runs the editor's code (within a
   // bound, NAudioPlugin::EndEditorElsewhere). Host thread.
   void EndEditorElsewhere() noexcept;
+  // The release of the instance, in place of its deletion: free (which
+  // deletes the adapter) runs once no other thread runs the instance's code
+  // any more, here or on the last thread to leave it (NAudioPlugin::
+  // EndInstance). From now on the ticks and the editor entries do nothing.
+  // Host thread.
+  void EndInstance(const std::function<void()>& free) noexcept;
+  bool IsEnding() const { return mEnding.load(); }
 
   // Gesture kind 0 opens or refreshes the parameter's gesture, kind 3 closes
   // it; other kinds do nothing. An override may mark the event consumed
@@ -326,6 +334,7 @@ private:
   NTransportInfo mTransport;
   uint32_t mTrackColour = 0;
   std::atomic<int32_t> mResizeGuard{0};
+  std::atomic<bool> mEnding{false};
   // The plug-in and its sub-plug-ins, collected again by every tick.
   std::vector<NAudioPlugin*> mTickPlugins;
 

@@ -6,6 +6,7 @@
 // windows (dialog frame 3 pixels) stands for the host's windows.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,7 @@ public:
   // window's turn does.
   void RunPendingEvents() override {
     ++eventRuns;
+    if (onEvents) onEvents();
     if (runsTimers) NTimerService::Tick();
   }
   bool IsResizable() const override { return resizable; }
@@ -111,6 +113,8 @@ public:
   bool routeAnswer = true;
   bool resizable = true;
   bool runsTimers = false;
+  // Stands for the window's messages of a turn, or null.
+  std::function<void()> onEvents;
   NPluginRect workArea{0, 0, INT32_MAX - 1, INT32_MAX - 1};
   FakeNativeWindow* nativeWindow = nullptr;
 

@@ -41,6 +41,12 @@ public:
   static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription& description);
 
   TestEffectPlugin(const NPluginDescription& description, const Options& options);
+  ~TestEffectPlugin() override { Destroyed().fetch_add(1); }
+  // How many were destroyed.
+  static std::atomic<int32_t>& Destroyed() {
+    static std::atomic<int32_t> count{0};
+    return count;
+  }
 
   void CreateParameters() override;
   // out = in x gain (+ side chain x 0.5); then the queued outgoing MIDI.

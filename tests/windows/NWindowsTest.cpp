@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeStyles.h"
 #include "GuiSettingsFixture.h"
 #include "WindowTestFixture.h"
-#include "core/threads/NEntryGuard.h"
 #include "core/events/NEventQueue.h"
 #include "core/module/NSystemMessageBox.h"
+#include "core/threads/NEntryGuard.h"
 #include "platform/os/NMessageBoxStandIn.h"
+#include "platform/ui/NGuiThreads.h"
+#include "tests/WaitUntil.h"
 #include "windows/NGuiCreators.h"
 #include "windows/NWindowsModule.h"
 
@@ -275,6 +280,51 @@ TEST_F(WindowManagerTest, AFailingFlushEndsTheTickWithoutLettingAnExceptionOut) 
   EXPECT_EQ(_mm_getcsr(), callers);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(gLogged, std::vector<std::string>{"SYSTEM EXCEPTION! NWindows::OnTimer"});
+}
+
+class GuiThreadTimerTest : public GuiSettingsTest {};
+
+// A host thread that ends with an instance left gives its id to the next
+// thread made, as glibc does: that thread's own timer keeps ticking when
+// the instance goes later on another thread, which releases only what the
+// ended thread held.
+TEST_F(GuiThreadTimerTest, AThreadWithAnEndedThreadsIdKeepsItsTimerWhenThatThreadIsReleased) {
+  NWindows& manager = NWindows::AddModuleReference();
+  std::unique_ptr<NGuiThreadUser> leftBehind;
+  std::thread::id endedId;
+  std::thread([&] {
+    endedId = std::this_thread::get_id();
+    leftBehind = std::make_unique<NGuiThreadUser>();
+    manager.ServeCallingThread();
+  }).join();
+
+  int32_t ticksBefore = -1, ticksAfter = -1;
+  std::atomic<bool> serving{false}, released{false};
+  bool reused = false;
+  for (int32_t attempt = 0; attempt < 100 && !reused; ++attempt) {
+    std::thread fresh([&] {
+      if (std::this_thread::get_id() != endedId) return;
+      manager.ServeCallingThread();
+      clock.Advance(1000);
+      ticksBefore = NTimerService::Tick();
+      serving = true;
+      WaitUntil([&] { return released.load(); });
+      clock.Advance(1000);
+      ticksAfter = NTimerService::Tick();
+    });
+    reused = fresh.get_id() == endedId;
+    if (reused) {
+      WaitUntil([&] { return serving.load(); });
+      leftBehind.reset();
+      released = true;
+    }
+    fresh.join();
+  }
+  leftBehind.reset();
+  NWindows::DropModuleReference();
+  if (!reused) GTEST_SKIP() << "no new thread got the ended thread's id";
+  EXPECT_EQ(ticksBefore, 1);
+  EXPECT_EQ(ticksAfter, 1) << "the ended thread's release took the new thread's timer";
 }
 
 TEST_F(WindowTest, TheWaitCursorLetsTheWindowInFrontChooseItsCursorAgain) {

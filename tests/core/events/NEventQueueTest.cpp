@@ -10,6 +10,7 @@
 #include <latch>
 #include <limits>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <stdexcept>
 #include <thread>
@@ -74,7 +75,7 @@ TEST_F(NEventQueueTest, DrainingRunsEntriesInPostingOrderWithTheirOwnRecords) {
 TEST_F(NEventQueueTest, AnEventRunsAsTheOwnerItWasPostedInside) {
   const int posting = 0, draining = 0;
   std::vector<const void*> ranAs;
-  listenerA.action = [&](Record&) { ranAs.push_back(NGuiInnermostOwner()); };
+  listenerA.action = [&](Record&) { ranAs.push_back(NGuiInnermostOwner().address); };
   {
     const NGuiOwnerScope scope(&posting);
     Post(a, 1);
@@ -83,11 +84,37 @@ TEST_F(NEventQueueTest, AnEventRunsAsTheOwnerItWasPostedInside) {
   {
     const NGuiOwnerScope scope(&draining);
     queue.ExecutePending();
-    EXPECT_EQ(NGuiInnermostOwner(), &draining);
+    EXPECT_EQ(NGuiInnermostOwner().address, &draining);
   }
   EXPECT_EQ(ranAs, (std::vector<const void*>{&posting, &draining}))
       << "one posted outside any owner runs as the drain's";
-  EXPECT_EQ(NGuiInnermostOwner(), nullptr);
+  EXPECT_FALSE(NGuiInnermostOwner());
+}
+
+// An entry posted inside an instance that has gone runs as that instance's
+// code, not as the code of a new instance made at its address.
+TEST_F(NEventQueueTest, AnEntryOfAGoneOwnerDoesNotRunAsANewOwnerAtItsAddress) {
+  struct Instance {
+    NGuiOwnerLife life{this};
+  };
+  alignas(Instance) unsigned char storage[sizeof(Instance)] = {};
+  Instance* gone = new (storage) Instance;
+  {
+    const NGuiOwnerScope scope(gone);
+    Post(a, 1);
+  }
+  gone->~Instance();
+  Instance* made = new (storage) Instance;
+  NGuiOwner ranAs, madeOwner;
+  listenerA.action = [&](Record&) { ranAs = NGuiInnermostOwner(); };
+  {
+    const NGuiOwnerScope scope(made);
+    madeOwner = NGuiInnermostOwner();
+  }
+  queue.ExecutePending();
+  made->~Instance();
+  EXPECT_EQ(ranAs.address, storage);
+  EXPECT_FALSE(ranAs == madeOwner) << "the gone instance's entry ran as the new one's code";
 }
 
 TEST_F(NEventQueueTest, APostFromACallbackRunsInTheNextDrain) {

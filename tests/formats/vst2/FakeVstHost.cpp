@@ -31,6 +31,7 @@ intptr_t FakeVstHost::Answer(AEffect* effect, int32_t opcode, int32_t index, int
     std::lock_guard<std::mutex> lock(mMutex);
     if (mCalls.size() < kLogRoom) mCalls.push_back({opcode, index, value, opt});
   }
+  if (const auto call = onCall.load()) call(opcode);
   switch (opcode) {
   case audioMasterVersion:
     return version;

@@ -45,6 +45,8 @@ public:
   std::atomic<int32_t> sizeWindowAnswer{1};
   // Called for audioMasterAutomate (the host echoing a value), or null.
   void (*onAutomate)(AEffect* effect, int32_t index, float value) = nullptr;
+  // Called first for every call, or null.
+  std::atomic<void (*)(int32_t opcode)> onCall{nullptr};
 
   std::vector<Call> Calls(int32_t opcode) const;
   int Count(int32_t opcode) const;

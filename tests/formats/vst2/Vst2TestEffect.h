@@ -52,6 +52,12 @@ public:
   };
 
   explicit Vst2TestEffect(const Vst2TestEffectOptions& options);
+  ~Vst2TestEffect() override { Destroyed().fetch_add(1); }
+  // How many were destroyed.
+  static std::atomic<int32_t>& Destroyed() {
+    static std::atomic<int32_t> count{0};
+    return count;
+  }
 
   void Initialize() override;
   void Store(const NStoreContext& context) override;

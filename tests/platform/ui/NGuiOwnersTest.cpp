@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/ui/NGuiLock.h"
@@ -80,7 +82,7 @@ TEST(NGuiOwnersTest, ALoopNestedInsideTheOwnersCodeEndsWithIt) {
     {
       const NGuiOwnerScope outerCode(&outer);
       const NGuiOwnerScope innerCode(&inner);
-      EXPECT_EQ(NGuiInnermostOwner(), &inner);
+      EXPECT_EQ(NGuiInnermostOwner().address, &inner);
       const NGuiModalLoop loop([&] { cancelled = true; });
       while (!cancelled) {
         const NGuiLockReleased released;
@@ -98,7 +100,7 @@ TEST(NGuiOwnersTest, ALoopNestedInsideTheOwnersCodeEndsWithIt) {
   }
   serving.join();
   EXPECT_TRUE(sawItLeft);
-  EXPECT_EQ(NGuiInnermostOwner(), nullptr);
+  EXPECT_FALSE(NGuiInnermostOwner());
 }
 
 // A thread held inside the owner's code by something no cancel reaches (a
@@ -122,10 +124,50 @@ TEST(NGuiOwnersTest, AThreadHeldInTheOwnersCodeKeepsTheTeardownOnlyForTheBound) 
   EXPECT_TRUE(EndElsewhere(&owner, milliseconds(100)));
 }
 
+// An owner ended beside a thread held in its code, in two scopes of it, is
+// ended by that thread as its outer scope goes, not before; with no thread
+// inside, it is handed to the ender, to run at once.
+TEST(NGuiOwnersTest, AnOwnerEndedBesideAThreadInItsCodeEndsAsThatThreadLeavesIt) {
+  const int owner = 0;
+  std::atomic<bool> inside{false}, release{false}, endedInside{false};
+  std::atomic<std::thread::id> endedOn{};
+  std::thread held([&] {
+    {
+      const NGuiOwnerScope outer(&owner);
+      {
+        const NGuiOwnerScope inner(&owner);
+        inside = true;
+        WaitUntil([&] { return release.load(); }, seconds(60));
+      }
+      endedInside = endedOn.load() != std::thread::id();
+    }
+  });
+  const std::thread::id heldThread = held.get_id();
+  ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
+  const auto end = [&] { endedOn = std::this_thread::get_id(); };
+  {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    EXPECT_FALSE(NGuiEndOwner(&owner, milliseconds(50), end));
+  }
+  EXPECT_EQ(endedOn.load(), std::thread::id());
+  release = true;
+  held.join();
+  EXPECT_FALSE(endedInside.load());
+  EXPECT_EQ(endedOn.load(), heldThread);
+  std::function<void()> now;
+  {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    now = NGuiEndOwner(&owner, milliseconds(50), end);
+  }
+  ASSERT_TRUE(now);
+  now();
+  EXPECT_EQ(endedOn.load(), std::this_thread::get_id());
+}
+
 const void* gOwnerSeen = nullptr;
 
 LRESULT RecordOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_USER) gOwnerSeen = NGuiInnermostOwner();
+  if (message == WM_USER) gOwnerSeen = NGuiInnermostOwner().address;
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -156,9 +198,70 @@ TEST(NGuiOwnersTest, WindowsMadeInsideAnOwnersCodeRunAsIt) {
     SendMessageW(target, WM_USER, 0, 0);
     EXPECT_EQ(gOwnerSeen, expected);
   }
-  EXPECT_EQ(NGuiInnermostOwner(), nullptr);
+  EXPECT_FALSE(NGuiInnermostOwner());
   DestroyWindow(unowned);
   DestroyWindow(window);
+}
+
+// A dialog opened by a window's message, the loop running until it is
+// cancelled or the test ends it.
+std::atomic<bool> gDialogOpen{false}, gDialogEnd{false};
+bool gDialogCancelled = false; // under the GUI lock
+
+LRESULT OpenDialog(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_USER) return DefWindowProcW(window, message, wParam, lParam);
+  const NGuiModalLoop loop([] { gDialogCancelled = true; });
+  gDialogOpen = true;
+  while (!gDialogCancelled && !gDialogEnd) {
+    const NGuiLockReleased released;
+    std::this_thread::yield();
+  }
+  return 0;
+}
+
+// A window kept from an instance that has gone is not the window of a new
+// instance made at the same address: ending the new one neither cancels
+// the dialog that window's message opened nor waits for it.
+TEST(NGuiOwnersTest, AWindowOfAGoneOwnerIsNotTakenForANewOwnerAtItsAddress) {
+  struct Instance {
+    NGuiOwnerLife life{this};
+  };
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &OpenDialog;
+  windowClass.lpszClassName = u"GuiOwnersDialogTest";
+  RegisterClassExW(&windowClass);
+  alignas(Instance) unsigned char storage[sizeof(Instance)] = {};
+  Instance* gone = new (storage) Instance;
+  HWND window = nullptr;
+  {
+    const NGuiOwnerScope running(gone);
+    window = CreateWindowExW(0, u"GuiOwnersDialogTest", u"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                             nullptr, nullptr, nullptr);
+  }
+  ASSERT_NE(window, nullptr);
+  gone->~Instance();
+  Instance* made = new (storage) Instance;
+  gDialogOpen = gDialogEnd = false;
+  gDialogCancelled = false;
+  std::thread serving([&] {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    SendMessageW(window, WM_USER, 0, 0);
+  });
+  ASSERT_TRUE(WaitUntil([] { return gDialogOpen.load(); }));
+  bool ended = false, cancelled = false;
+  {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    const std::function<void()> now = NGuiEndOwner(made, seconds(30), [] {});
+    ended = static_cast<bool>(now);
+    cancelled = gDialogCancelled;
+  }
+  gDialogEnd = true;
+  serving.join();
+  made->~Instance();
+  DestroyWindow(window);
+  EXPECT_TRUE(ended) << "the new instance's end was left to the dialog's thread";
+  EXPECT_FALSE(cancelled) << "the gone instance's dialog was cancelled";
 }
 
 } // namespace

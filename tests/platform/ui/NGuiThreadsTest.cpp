@@ -15,21 +15,21 @@ namespace {
 
 // A release as the releaser heard it, and the thread it ran on.
 struct Release {
-  std::thread::id thread;
+  NGuiThreadKey thread{};
   bool onThread = false;
-  std::thread::id ranOn;
+  NGuiThreadKey ranOn{};
 };
 
 std::mutex gReleasesMutex;
 std::vector<Release> gReleases;
 
-void RecordRelease(std::thread::id thread, bool onThread) {
+void RecordRelease(NGuiThreadKey thread, bool onThread) {
   const std::lock_guard lock(gReleasesMutex);
-  gReleases.push_back({thread, onThread, std::this_thread::get_id()});
+  gReleases.push_back({thread, onThread, NGuiThisThread()});
 }
 
 // The releases of thread so far; other tests' threads are released too.
-std::vector<Release> ReleasesOf(std::thread::id thread) {
+std::vector<Release> ReleasesOf(NGuiThreadKey thread) {
   const std::lock_guard lock(gReleasesMutex);
   std::vector<Release> found;
   for (const Release& release : gReleases)
@@ -55,7 +55,6 @@ class NGuiThreadsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     NGuiThreads::AddReleaser(&RecordRelease);
-    // A thread's id may be an ended one's of a test before.
     const std::lock_guard lock(gReleasesMutex);
     gReleases.clear();
   }
@@ -64,10 +63,10 @@ protected:
 // The last of a thread's windows and instances ending on the thread
 // releases it there: the window first, then the instance.
 TEST_F(NGuiThreadsTest, ThreadIsReleasedOnItselfWhenItsLastWindowAndInstanceGo) {
-  std::thread::id id;
+  NGuiThreadKey id{};
   size_t afterWindow = 0, afterInstance = 0;
   std::thread thread([&] {
-    id = std::this_thread::get_id();
+    id = NGuiThisThread();
     auto instance = std::make_unique<NGuiThreadUser>();
     const HWND window = MakeWindow();
     ASSERT_NE(window, nullptr);
@@ -88,10 +87,10 @@ TEST_F(NGuiThreadsTest, ThreadIsReleasedOnItselfWhenItsLastWindowAndInstanceGo) 
 // A thread that ends with a window left is released by the thread that
 // destroys that window, once it has.
 TEST_F(NGuiThreadsTest, ThreadEndedWithAWindowIsReleasedWhereTheWindowGoes) {
-  std::thread::id id;
+  NGuiThreadKey id{};
   HWND window = nullptr;
   std::thread thread([&] {
-    id = std::this_thread::get_id();
+    id = NGuiThisThread();
     window = MakeWindow();
   });
   thread.join();
@@ -101,7 +100,7 @@ TEST_F(NGuiThreadsTest, ThreadEndedWithAWindowIsReleasedWhereTheWindowGoes) {
   const std::vector<Release> releases = ReleasesOf(id);
   ASSERT_EQ(releases.size(), 1u);
   EXPECT_FALSE(releases[0].onThread);
-  EXPECT_EQ(releases[0].ranOn, std::this_thread::get_id());
+  EXPECT_EQ(releases[0].ranOn, NGuiThisThread());
 }
 
 // An instance released on another thread while its thread lives leaves the
@@ -109,9 +108,9 @@ TEST_F(NGuiThreadsTest, ThreadEndedWithAWindowIsReleasedWhereTheWindowGoes) {
 TEST_F(NGuiThreadsTest, LastUserEndedElsewhereLeavesTheReleaseToTheThreadsEnd) {
   std::unique_ptr<NGuiThreadUser> instance;
   std::atomic<bool> made{false}, released{false};
-  std::thread::id id;
+  NGuiThreadKey id{};
   std::thread thread([&] {
-    id = std::this_thread::get_id();
+    id = NGuiThisThread();
     instance = std::make_unique<NGuiThreadUser>();
     made = true;
     while (!released)

@@ -424,17 +424,16 @@ TEST_F(NAudioPluginInterfaceTest, ADestructorRacingTicksWaitsForThem) {
 
 // The GUI threads released so far (platform/ui/NGuiThreads.h).
 std::mutex gReleasesMutex;
-std::vector<std::thread::id> gReleases;
+std::vector<NGuiThreadKey> gReleases;
 
-void RecordRelease(std::thread::id thread, bool) {
+void RecordRelease(NGuiThreadKey thread, bool) {
   const std::lock_guard lock(gReleasesMutex);
   gReleases.push_back(thread);
 }
 
 size_t ReleasesOfThisThread() {
   const std::lock_guard lock(gReleasesMutex);
-  return static_cast<size_t>(
-      std::count(gReleases.begin(), gReleases.end(), std::this_thread::get_id()));
+  return static_cast<size_t>(std::count(gReleases.begin(), gReleases.end(), NGuiThisThread()));
 }
 
 // A plug-in that notes, as it goes, how often its thread was released.
