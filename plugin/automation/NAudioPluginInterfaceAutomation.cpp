@@ -23,8 +23,12 @@ void NAudioPluginInterface::SendAutomation(int32_t index, double value) noexcept
 }
 
 void NAudioPluginInterface::EndAllGestures() {
-  NScopedLock lock(mInterfaceLock, true, true);
-  for (int32_t i = 0; i < mTouches.Count(); ++i)
-    EndEdit(mTouches[i].index);
-  mTouches.Clear();
+  NArray<int32_t, 16> open;
+  {
+    NScopedLock lock(mInterfaceLock, true, true);
+    for (int32_t i = 0; i < mTouches.Count(); ++i)
+      open.Add(mTouches[i].index);
+    mTouches.Clear();
+  }
+  EndEdits(open);
 }

@@ -180,23 +180,32 @@ int32_t NAudioPluginInterface::FindTouch(int32_t index) const {
 }
 
 void NAudioPluginInterface::TouchParameter(int32_t index) {
-  NScopedLock lock(mInterfaceLock, true, true);
-  const uint32_t now = GetMillisecondTime();
-  const int32_t at = FindTouch(index);
-  if (at >= 0) {
-    mTouches[at].time = now;
-    return;
+  {
+    NScopedLock lock(mInterfaceLock, true, true);
+    const uint32_t now = GetMillisecondTime();
+    const int32_t at = FindTouch(index);
+    if (at >= 0) {
+      mTouches[at].time = now;
+      return;
+    }
+    mTouches.Add({index, now});
   }
-  mTouches.Add({index, now});
   BeginEdit(index);
 }
 
 void NAudioPluginInterface::ReleaseParameter(int32_t index) {
-  NScopedLock lock(mInterfaceLock, true, true);
-  const int32_t at = FindTouch(index);
-  if (at < 0) return;
+  {
+    NScopedLock lock(mInterfaceLock, true, true);
+    const int32_t at = FindTouch(index);
+    if (at < 0) return;
+    mTouches.RemoveAt(at, false, true);
+  }
   EndEdit(index);
-  mTouches.RemoveAt(at, false, true);
+}
+
+void NAudioPluginInterface::EndEdits(const NArray<int32_t, 16>& indices) {
+  for (int32_t i = 0; i < indices.Count(); ++i)
+    EndEdit(indices[i]);
 }
 
 void NAudioPluginInterface::Idle() {
@@ -223,19 +232,23 @@ void NAudioPluginInterface::RunDueLatencyChecks(NAudioPlugin& plugin) {
 }
 
 void NAudioPluginInterface::CloseStaleGestures() {
-  NScopedLock lock(mInterfaceLock, true, true);
-  if (mTouches.Count() == 0) return;
-  const uint32_t now = GetMillisecondTime();
-  for (int32_t i = 0; i < mTouches.Count();) {
-    // Signed 32-bit differences, so the clock's wrap closes nothing early.
-    const int64_t age = std::abs(int64_t{ElapsedMilliseconds(now, mTouches[i].time)});
-    if (age <= kGestureTimeout) {
-      ++i;
-      continue;
+  NArray<int32_t, 16> stale;
+  {
+    NScopedLock lock(mInterfaceLock, true, true);
+    if (mTouches.Count() == 0) return;
+    const uint32_t now = GetMillisecondTime();
+    for (int32_t i = 0; i < mTouches.Count();) {
+      // Signed 32-bit differences, so the clock's wrap closes nothing early.
+      const int64_t age = std::abs(int64_t{ElapsedMilliseconds(now, mTouches[i].time)});
+      if (age <= kGestureTimeout) {
+        ++i;
+        continue;
+      }
+      stale.Add(mTouches[i].index);
+      mTouches.RemoveAt(i, false, true);
     }
-    EndEdit(mTouches[i].index);
-    mTouches.RemoveAt(i, false, true);
   }
+  EndEdits(stale);
 }
 
 void NAudioPluginInterface::ReportChangedLatency(NAudioPlugin& plugin) {

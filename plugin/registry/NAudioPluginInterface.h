@@ -87,8 +87,10 @@ public:
   // it; other kinds do nothing. An override may mark the event consumed
   // (kind -1). Any thread.
   virtual void TouchAutomation(int32_t index, NParameterGestureData& gesture);
-  // The host's edit gesture and automated values; called with the interface
-  // lock held for BeginEdit and EndEdit.
+  // The host's edit gesture and automated values. BeginEdit and EndEdit run
+  // after the gesture list's lock is let go: the host may wait inside them
+  // for a lock of its own, and a lock of ours held across a call into the
+  // host would be taken before the GUI lock that the call gives up.
   virtual void BeginEdit(int32_t index) = 0;
   virtual void PerformEdit(int32_t index, double value) = 0;
   virtual void PerformEditDirect(int32_t index, double value) { PerformEdit(index, value); }
@@ -132,7 +134,7 @@ public:
   // set-up thread.
   void ApplySetup(bool onlyIfChanged);
 
-  // The gesture list. Any thread; BeginEdit and EndEdit run under its lock.
+  // The gesture list. Any thread; BeginEdit and EndEdit run without its lock.
   void TouchParameter(int32_t index);
   void ReleaseParameter(int32_t index);
 
