@@ -62,7 +62,7 @@ void NTimeGraph::AddSource(NMeterSource* source) {
 void NTimeGraph::AddMeter(NTimeGraphView* meter) {
   meter->host = this;
   mMeters.Add(meter);
-  meter->SetChannelCount(mChannelCount, mSampleRate);
+  meter->SetChannelCount(mChannelCount, GetSampleRate());
   if (mPanel) mPanel->AddMeterControls(*meter);
 }
 
@@ -91,7 +91,7 @@ void NTimeGraph::Setup(int32_t ownerChannels, double sampleRate) {
 }
 
 void NTimeGraph::SetSampleRate(double sampleRate) {
-  mSampleRate = sampleRate;
+  mSampleRate.store(sampleRate, std::memory_order_relaxed);
   mSamplesPerPoint.store(ComputeSamplesPerPoint(), std::memory_order_relaxed);
   if (sampleRate >= 1) {
     for (int32_t i = 0; i < mSources.Count(); ++i)
@@ -107,7 +107,7 @@ void NTimeGraph::SetSampleRate(double sampleRate) {
 
 int32_t NTimeGraph::ComputeSamplesPerPoint() const {
   // Nearest, ties to even; a time scale that is no number counts as none.
-  const double samples = std::nearbyint(secondsPerPixel * mSampleRate);
+  const double samples = std::nearbyint(secondsPerPixel * GetSampleRate());
   if (!(samples > 1)) return 1;
   return samples >= kMaxSamplesPerPoint ? kMaxSamplesPerPoint : static_cast<int32_t>(samples);
 }
@@ -199,7 +199,7 @@ bool NTimeGraph::IsGraphActive() const noexcept {
 }
 
 void NTimeGraph::Process() noexcept {
-  if (!(mSampleRate >= 1) || !IsMeasuring()) return;
+  if (!(GetSampleRate() >= 1) || !IsMeasuring()) return;
   const bool graphMode = IsMode();
   if (!HasGraphView() || graphMode) {
     for (int32_t i = 0; i < mGraphs.Count(); ++i)
@@ -267,13 +267,13 @@ void NTimeGraph::SetupPeriodDetector() {
     settings.UpdateSmoothing();
   }
   settings.minFrequency = 20;
-  if (!(mSampleRate >= 1)) return;
+  if (!(GetSampleRate() >= 1)) return;
   // About 85 ms of signal: 4096 samples at 48000 Hz.
-  const double frame = std::min(std::nearbyint(0.08533333333333333 * mSampleRate), 1e9);
+  const double frame = std::min(std::nearbyint(0.08533333333333333 * GetSampleRate()), 1e9);
   const int32_t size = NearestPowerOfTwo(static_cast<int32_t>(frame));
-  if (size == detector.frameLength && settings.sampleRate == mSampleRate) return;
+  if (size == detector.frameLength && settings.sampleRate == GetSampleRate()) return;
   detector.frameLength = size;
-  settings.sampleRate = mSampleRate;
+  settings.sampleRate = GetSampleRate();
   detector.Setup();
   mDetectedFrequency.store(0, std::memory_order_relaxed);
 }

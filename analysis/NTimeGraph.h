@@ -128,7 +128,7 @@ public:
   // The first channel shown when the owner has more than the maximum;
   // bounded by the next Setup.
   void SetFirstChannel(int32_t channel) { mFirstChannel = channel; }
-  double GetSampleRate() const { return mSampleRate; }
+  double GetSampleRate() const { return mSampleRate.load(std::memory_order_relaxed); }
   int32_t GetSamplesPerPoint() const noexcept {
     return mSamplesPerPoint.load(std::memory_order_relaxed);
   }
@@ -205,7 +205,8 @@ private:
   std::atomic<bool> mRefreshPending{false};
   NLockable* mOwnerLock = nullptr;
   NSRWLock mOwnLock;
-  double mSampleRate = 0;
+  // Set at set-up under the owner's lock; the editor's set-up reads it.
+  std::atomic<double> mSampleRate{0};
   int32_t mChannelCount = 2;
   int32_t mFirstChannel = 0;
   int32_t mMaxBlockLength = kDefaultBlockLength;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "core/containers/NBuffer.h"
 #include "core/containers/NException.h"
 #include "core/module/NSystemMessageBox.h"
 #include "core/threads/NEntryGuard.h"
+#include "platform/ui/NGuiLock.h"
 #include "platform/ui/NTimerService.h"
 #include "plugin/channels/NPluginProcessState.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -193,7 +195,12 @@ void NAudioPluginVSTAdapter::TickTimers() {
 
 void NAudioPluginVSTAdapter::RunUpdateStep() {
   ApplyPendingOffline();
-  if (NAudioPlugin* plugin = GetPlugin()) plugin->ProcessUpdate();
+  NAudioPlugin* plugin = GetPlugin();
+  if (!plugin) return;
+  // It repaints and relays the editor's controls, which a load on another
+  // thread sets up under the GUI lock.
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
+  plugin->ProcessUpdate();
 }
 
 void NAudioPluginVSTAdapter::ApplyPendingOffline() {

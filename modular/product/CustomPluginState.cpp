@@ -168,14 +168,17 @@ void CustomPlugin::StorePresetFolders(const NStoreContext& context) {
     const NString suffix = i == 0 ? NString() : definition.GetPresetSystemId(i);
     for (int32_t slot = 0; slot < 2; ++slot) {
       const NString letter = NString(slot == 0 ? u"A" : u"B");
-      if (folders) {
-        NString& folder = definition.GetPresetFolders(slot)[i];
-        context.StoreText(WithSuffix(slot == 0 ? "PresetFolderA" : "PresetFolderB", suffix), folder,
-                          NString());
-        if (!context.IsWriting() && !IsInsidePresetFolder(folder)) folder = NString();
-      }
-      context.StoreText(WithSuffix(slot == 0 ? "PresetNameA" : "PresetNameB", suffix),
-                        definition.GetPresetNames(slot)[i], NString());
+      // A load sets the texts through the definition's lock: the editor's
+      // paint may read them meanwhile.
+      const auto store = [&](bool folder, const char* key) {
+        NString text = context.IsWriting() ? definition.CopyPresetText(folder, slot, i) : NString();
+        context.StoreText(WithSuffix(key, suffix), text, NString());
+        if (context.IsWriting()) return;
+        if (folder && !IsInsidePresetFolder(text)) text = NString();
+        definition.SetPresetText(folder, slot, i, text);
+      };
+      if (folders) store(true, slot == 0 ? "PresetFolderA" : "PresetFolderB");
+      store(false, slot == 0 ? "PresetNameA" : "PresetNameB");
     }
   }
 }

@@ -160,6 +160,23 @@ void NPluginDefinition::RefindPresetSystemModules(const NModuleLookup& findModul
   }
 }
 
+NString& NPluginDefinition::PresetText(bool folder, int32_t slot, int32_t system) {
+  NStringArray& texts = folder ? mPresetFolders[slot] : mPresetNames[slot];
+  if (system < 0 || system >= texts.Count()) NException::Raise("Internal preset system failure.");
+  return texts[system];
+}
+
+NString NPluginDefinition::CopyPresetText(bool folder, int32_t slot, int32_t system) {
+  const std::lock_guard<std::mutex> lock(mPresetTextLock);
+  return PresetText(folder, slot, system);
+}
+
+void NPluginDefinition::SetPresetText(bool folder, int32_t slot, int32_t system,
+                                      const NString& text) {
+  const std::lock_guard<std::mutex> lock(mPresetTextLock);
+  PresetText(folder, slot, system) = text;
+}
+
 int32_t NPluginDefinition::FindPresetSystem(const NString& id) const {
   for (int32_t i = 0; i < mPresetSystemIds.Count(); ++i)
     if (SameIdNoCase(mPresetSystemIds[i], id)) return i;

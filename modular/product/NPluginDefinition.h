@@ -9,13 +9,15 @@
 // (see NPluginDefinitionBase); everything else to the set-up, state and GUI
 // threads.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "core/containers/NArray.h"
-#include "core/memory/NOwnedBlockSet.h"
 #include "core/containers/NStringArray.h"
+#include "core/memory/NOwnedBlockSet.h"
 #include "io/xml/NXmlElement.h"
 #include "params/values/NValueBool.h"
 #include "params/values/NValueInt.h"
@@ -54,9 +56,12 @@ public:
 
   NXmlElement& GetRoot() { return mRoot; }
 
-  // 0 = A, 1 = B; any other value (a stored one) counts as B.
-  int8_t GetCurrentSlot() const { return mCurrentSlot; }
-  void SetCurrentSlot(int8_t slot) { mCurrentSlot = slot == 0 ? 0 : 1; }
+  // 0 = A, 1 = B; any other value (a stored one) counts as B. A load on a
+  // host thread sets it while the editor's paint reads it.
+  int8_t GetCurrentSlot() const { return mCurrentSlot.load(std::memory_order_relaxed); }
+  void SetCurrentSlot(int8_t slot) {
+    mCurrentSlot.store(slot == 0 ? 0 : 1, std::memory_order_relaxed);
+  }
   // Set once both snapshots hold values.
   bool AreSnapshotsInitialised() const { return mSnapshotsInitialised; }
   void SetSnapshotsInitialised(bool initialised) { mSnapshotsInitialised = initialised; }
@@ -103,6 +108,12 @@ public:
   // Per slot, indexed by system.
   NStringArray& GetPresetFolders(int32_t slot) { return mPresetFolders[slot]; }
   NStringArray& GetPresetNames(int32_t slot) { return mPresetNames[slot]; }
+  // A system's folder (or name) in a slot, copied and set under a lock of
+  // their own: a load on a host thread sets them while the editor's paint
+  // reads them. A system past the list raises "Internal preset system
+  // failure.".
+  NString CopyPresetText(bool folder, int32_t slot, int32_t system);
+  void SetPresetText(bool folder, int32_t slot, int32_t system, const NString& text);
 
   // "presetfoldersshow", false when absent; "presetfolders", true when absent.
   bool GetPresetFoldersShow();
@@ -129,8 +140,10 @@ protected:
   void SetupDisplayEngines(double rate, int32_t maxBlock) override;
 
 private:
+  NString& PresetText(bool folder, int32_t slot, int32_t system);
+
   NXmlElement mRoot{NString("plugin")};
-  int8_t mCurrentSlot = 0;
+  std::atomic<int8_t> mCurrentSlot{0};
   bool mSnapshotsInitialised = false;
   Snapshot mSnapshots[2];
   // The three values keep their variables themselves.
@@ -143,6 +156,7 @@ private:
   std::vector<std::vector<NStoredModule>> mPresetSystemModules;
   NStringArray mPresetFolders[2];
   NStringArray mPresetNames[2];
+  std::mutex mPresetTextLock;
   AnalyzerTable mAnalyzers;
   TunerTable mTuners;
   int32_t mGUIIndex = 0;

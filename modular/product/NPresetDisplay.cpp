@@ -26,11 +26,12 @@ void NPresetDisplay::OnClick(void* control, int32_t modifiers) {
 NString NPresetDisplay::GetText(bool upperCase) const {
   NString text;
   NPluginDefinition& definition = mPlugin.Definition();
+  const int32_t slot = definition.GetCurrentSlot();
   if (mId.IsEmpty() && definition.GetPresetFoldersShow()) {
-    const NString& folder = definition.GetPresetFolders(definition.GetCurrentSlot())[0];
+    const NString folder = definition.CopyPresetText(true, slot, 0);
     if (!folder.IsEmpty()) text = NString(folder).Append(NString(" / "));
   }
-  text.Append(mPlugin.GetCurrentPresetName(mId));
+  text.Append(definition.CopyPresetText(false, slot, definition.FindPresetSystem(mId)));
   if (upperCase) text.ToUpperAscii();
   return text;
 }

@@ -231,8 +231,9 @@ double NValueRanged<T>::GetNormalized() const {
 template <class T>
 double NValueRanged<T>::GetQuantizedNormalized() const {
   const double position = GetNormalized();
-  if (kInteger || mStepCount < 2) return position;
-  const double intervals = mStepCount - 1;
+  const int32_t steps = GetStepCount();
+  if (kInteger || steps < 2) return position;
+  const double intervals = steps - 1;
   return RoundHalfEven(position * intervals) / intervals;
 }
 

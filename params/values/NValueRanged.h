@@ -10,6 +10,7 @@
 // number's texts differ: FormatNumber (the display text of a value) and
 // ReadNumber (a display text read back).
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -82,8 +83,14 @@ public:
   void SetFormat(const NString& format) { mFormat = format; }
   void SetOrigin(double origin) { mOrigin = origin; }
   // Two or more: GetQuantizedNormalized snaps to that many points (doubles).
-  void SetStepCount(int32_t count) { mStepCount = count; }
-  int32_t GetStepCount() const { return mStepCount; }
+  // A load on a host thread sets it while the editor's paint reads it.
+  void SetStepCount(int32_t count) {
+    std::atomic_ref<int32_t>(mStepCount).store(count, std::memory_order_relaxed);
+  }
+  int32_t GetStepCount() const {
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(mStepCount))
+        .load(std::memory_order_relaxed);
+  }
 
 protected:
   virtual NString FormatNumber(T value) const;
@@ -106,7 +113,7 @@ protected:
   T mInc;
   T mMaxInc;
   T mDefault;
-  int32_t mStepCount = 0;
+  int32_t mStepCount = 0; // only through atomic_ref
   double mOrigin = 0;
   NString mFormat;
 };

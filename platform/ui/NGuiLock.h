@@ -3,9 +3,10 @@
 // windows of a GUI module that every editor of the process uses) is
 // touched only under it: a window procedure holds it for each message, a
 // GUI timer for its tick, and the plug-in's editor calls (made, opened,
-// closed, destroyed) for theirs, so that editors a host serves from two GUI
-// threads take turns. Taken before a plug-in's own locks. Any thread but
-// the audio thread.
+// closed, destroyed) and the VST2 editor's update step for theirs, so that
+// editors a host serves from two GUI threads take turns. Taken before a
+// plug-in's own locks: a thread that holds them (a state load setting the
+// editor up) only tries it. Any thread but the audio thread.
 //
 // A thread may take it again while it holds it. A modal loop lets go of
 // every hold of its thread while it waits for the next message
@@ -36,7 +37,9 @@ public:
   void Retake(int32_t holds);
 
 private:
-  bool HeldHere() const { return mOwner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+  bool HeldHere() const {
+    return mOwner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  }
 
   std::mutex mMutex;
   std::atomic<std::thread::id> mOwner{};

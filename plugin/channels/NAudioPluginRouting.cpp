@@ -185,7 +185,7 @@ void NAudioPlugin::ProcessRouted(float** inputs, float** outputs, int32_t sample
         SetSetupPending(false);
         if (samples <= 0) {
           // Nothing to write: every ramp takes its last point; MIDI waits.
-          int32_t maxSubBlock = mMaxBlockLength;
+          int32_t maxSubBlock = GetMaxBlockLength();
           RequestInterpolationReset();
           InterpolationPrepare(0, maxSubBlock, mModulationBlockLengths[1]);
           return;
@@ -289,7 +289,7 @@ void NAudioPlugin::PackSurroundChannels(RoutedPointers& routed, int32_t samples)
 }
 
 void NAudioPlugin::ProcessSubBlocks(RoutedPointers& routed, int32_t samples) {
-  int32_t maxSubBlock = mMaxBlockLength;
+  int32_t maxSubBlock = GetMaxBlockLength();
   const int32_t first = InterpolationPrepare(samples, maxSubBlock, mModulationBlockLengths[1]);
   int32_t limit = std::max(first, 1);
   const bool scheduling = GetMIDISchedulingOff() == 0;
@@ -336,8 +336,8 @@ void NAudioPlugin::ProcessSubBlocks(RoutedPointers& routed, int32_t samples) {
 void NAudioPlugin::AdvanceTransport(int32_t samples) {
   NTransportInfo& transport = GetTransport();
   if (transport.samplePosition >= 0) transport.samplePosition += samples;
-  if (transport.position >= 0 && transport.tempo > 0 && mProcessingRate > 0)
-    transport.position += samples * transport.tempo / 60.0 / mProcessingRate;
+  if (transport.position >= 0 && transport.tempo > 0 && GetProcessingRate() > 0)
+    transport.position += samples * transport.tempo / 60.0 / GetProcessingRate();
 }
 
 void NAudioPlugin::RouteAfterProcessing(RoutedPointers& routed, float** outputs, int32_t samples) {

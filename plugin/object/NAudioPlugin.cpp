@@ -277,7 +277,7 @@ void NAudioPlugin::UpdateMaxBlockSize() {
     length = std::min(length, 256);
   else if (channels >= 8)
     length = std::min(length, 512);
-  mMaxBlockLength = length;
+  mMaxBlockLength.store(length, std::memory_order_relaxed);
 }
 
 namespace {
@@ -366,10 +366,10 @@ void NAudioPlugin::Setup() {
 void NAudioPlugin::Setup_Locked() {
   ChooseOversamplingOnce();
   UpdateOversamplingFactor();
-  mProcessingRate = mConfig.oversamplingFactor * mSampleRate;
-  SetBaseSampleRate(mProcessingRate);
+  mProcessingRate.store(mConfig.oversamplingFactor * mSampleRate, std::memory_order_relaxed);
+  SetBaseSampleRate(GetProcessingRate());
   SetSetupPending(true);
-  SetControllerRampLength(static_cast<int32_t>(mProcessingRate * 0.02));
+  SetControllerRampLength(static_cast<int32_t>(GetProcessingRate() * 0.02));
   mLastBlockLength = 0;
   mLastBlockPosition = -1;
   mLastNoteOnChannel = -1;
@@ -411,7 +411,7 @@ void NAudioPlugin::ChooseOversamplingOnce() {
   const bool chosen = mOversamplingChosen.exchange(true) || Has(mConfig.optionQ, 7);
   Set(mConfig.optionQ, 7, true);
   if (chosen) return;
-  const int32_t choice = mProcessingRate > 80000 ? 1 : 0;
+  const int32_t choice = GetProcessingRate() > 80000 ? 1 : 0;
   for (NParameterList* parameter : {&mOversamplingNormal, &mOversamplingOffline}) {
     if (parameter->GetValue().GetIndex() == choice) continue;
     parameter->GetValue().SetIndex(choice);
@@ -648,8 +648,8 @@ void NAudioPlugin::PrepareModulation() {
   };
   int32_t limit = read(shared.maxLFOBlockSize);
   if (mOffline) limit = std::min(limit, read(shared.maxLFOBlockSizeOffline));
-  const int32_t capped = std::min(limit, mMaxBlockLength);
-  mModulationBlockLengths[0] = modulatorsDue || linksDue ? capped : mMaxBlockLength;
+  const int32_t capped = std::min(limit, GetMaxBlockLength());
+  mModulationBlockLengths[0] = modulatorsDue || linksDue ? capped : GetMaxBlockLength();
   mModulationBlockLengths[1] = capped;
 }
 
@@ -662,7 +662,8 @@ bool NAudioPlugin::SetupSubPlugin(NAudioPlugin& child, bool runSetup) {
     child.mChannelStride = mChannelStride;
     const int32_t channels = std::max(mProcessingChannels, child.mConfig.minChannels);
     child.mHostChannels = child.mProcessingChannels = channels;
-    child.mSampleRate = child.mProcessingRate = mProcessingRate;
+    child.mSampleRate = GetProcessingRate();
+    child.mProcessingRate.store(GetProcessingRate(), std::memory_order_relaxed);
     child.mOffline = mOffline;
     child.mLaneWidth = mLaneWidth;
     child.mOutputLanes = mOutputLanes;

@@ -273,10 +273,12 @@ public:
   void SetProcessingChannelCount(int32_t count) { mProcessingChannels = count; }
   int32_t GetRequestedMaxBlockLength() const { return mRequestedMaxBlockLength; }
   void SetRequestedMaxBlockLength(int32_t length) { mRequestedMaxBlockLength = length; }
-  int32_t GetMaxBlockLength() const { return mMaxBlockLength; }
+  int32_t GetMaxBlockLength() const { return mMaxBlockLength.load(std::memory_order_relaxed); }
   // What an UpdateMaxBlockSize override settles on, a container lowering it
   // to what its children ask for (at least 1).
-  void SetMaxBlockLength(int32_t length) { mMaxBlockLength = std::max(length, 1); }
+  void SetMaxBlockLength(int32_t length) {
+    mMaxBlockLength.store(std::max(length, 1), std::memory_order_relaxed);
+  }
   // The inactive mark: the plug-in does not run as a hosted plug-in and
   // registers no meters; AttachSubPlugin passes a parent's mark on.
   bool IsInactive() const { return mInactive; }
@@ -338,7 +340,7 @@ public:
   void SetOffline(bool offline) { mOffline = offline; }
   bool IsLatencyReportingOn() const { return mLatencyReporting; }
   void SetLatencyReporting(bool on) { mLatencyReporting = on; }
-  double GetProcessingRate() const { return mProcessingRate; }
+  double GetProcessingRate() const { return mProcessingRate.load(std::memory_order_relaxed); }
   NOversampler* GetOversampler() const { return mOversampler.get(); }
   int32_t GetOversamplingOffset() const { return mOversamplingOffset; }
   int32_t GetOversamplerStateCount() const {
@@ -412,7 +414,9 @@ private:
   double mSampleRate = 0;
   int32_t mProcessingChannels = 2;
   int32_t mRequestedMaxBlockLength = 1024;
-  int32_t mMaxBlockLength = 1024;
+  // Both written at set-up under the plug-in's locks; the GUI thread's
+  // update step reads them beside a load on a host thread.
+  std::atomic<int32_t> mMaxBlockLength{1024};
   bool mInactive = false;
   double mMeterLevel = -1.0;
   // Samples until the re-check; written by any thread, counted by the audio thread.
@@ -456,7 +460,7 @@ private:
   int32_t mChannelStride = 2;
   bool mOffline = false;
   bool mLatencyReporting = true;
-  double mProcessingRate = 0;
+  std::atomic<double> mProcessingRate{0};
   // Where the meters' last fall without blocks ended, ms. GUI thread.
   uint32_t mMetersReleasedTo = 0;
   // The root's blocks, the meters' fall and the tick's drives, off each
@@ -1072,9 +1076,14 @@ public:
   // The host shows the editor (SetEditorOpen). Read by any thread.
   bool IsEditorShown() const { return mEditorShown.load(std::memory_order_relaxed); }
   void SetEditorShown(bool shown) { mEditorShown.store(shown, std::memory_order_relaxed); }
-  int32_t GetGUIWidth() const { return mGUISize[0]; }
-  int32_t GetGUIHeight() const { return mGUISize[1]; }
-  void SetGUISize(int32_t width, int32_t height) { mGUISize[0] = width, mGUISize[1] = height; }
+  // The editor's layout sets it on the GUI thread while a save on a host
+  // thread reads it.
+  int32_t GetGUIWidth() const { return mGUISize[0].load(std::memory_order_relaxed); }
+  int32_t GetGUIHeight() const { return mGUISize[1].load(std::memory_order_relaxed); }
+  void SetGUISize(int32_t width, int32_t height) {
+    mGUISize[0].store(width, std::memory_order_relaxed);
+    mGUISize[1].store(height, std::memory_order_relaxed);
+  }
   bool IsEditorResizePending() const { return mEditorResizePending; }
   void SetEditorResizePending(bool pending) { mEditorResizePending = pending; }
 
@@ -1104,7 +1113,7 @@ private:
   bool mModular = false;
   NPluginEditorWindow* mSecondEditorWindow = nullptr;
   std::atomic<bool> mEditorShown{false};
-  int32_t mGUISize[2] = {0, 0};
+  std::atomic<int32_t> mGUISize[2] = {0, 0};
   bool mEditorResizePending = false;
   // The state document (NAudioPluginState.cpp).
 public:

@@ -265,12 +265,12 @@ void NAudioPlugin::AddSubPluginParameters(NAudioPlugin& child, const NString& pr
 
 void NAudioPlugin::SetupModulationSources() {
   for (auto& multiParameter : mMultiParameters)
-    multiParameter->SetSampleRate(mProcessingRate);
+    multiParameter->SetSampleRate(GetProcessingRate());
   for (auto& modulator : mModulators) {
-    modulator->SetSampleRate(mProcessingRate);
+    modulator->SetSampleRate(GetProcessingRate());
     if (modulator->IsEnabled() && modulator->RunsPerBlock())
       modulator->SetupChannels(mProcessingChannels);
   }
-  if (mModulatorList) mModulatorList->GetEnvironment().sampleRate = mProcessingRate;
+  if (mModulatorList) mModulatorList->GetEnvironment().sampleRate = GetProcessingRate();
   ResetArpeggiator();
 }

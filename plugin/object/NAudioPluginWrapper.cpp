@@ -141,7 +141,7 @@ void NAudioPlugin::FeedAnalyzerSlots(NPluginEditorSupport* support,
 }
 
 void NAudioPlugin::ProcessUpdate() {
-  if (IsShown(mEditorWindow.get()) && mProcessingRate >= 1) {
+  if (IsShown(mEditorWindow.get()) && GetProcessingRate() >= 1) {
     for (auto& modulator : mModulators)
       modulator->ProcessUpdate();
     if (!mParent) ReleaseMetersWhileIdle();
@@ -178,7 +178,7 @@ void NAudioPlugin::ReleaseMetersWhileIdle() {
   const uint32_t lastBlock = GetLastProcessTime();
   // Two of the longest blocks, at least 100 ms: a host's blocks come that
   // often while it processes.
-  const double blockMs = 1000.0 * mMaxBlockLength / mProcessingRate;
+  const double blockMs = 1000.0 * GetMaxBlockLength() / GetProcessingRate();
   if (AreBlocksArriving() && ElapsedMilliseconds(now, lastBlock) < std::max(100.0, 2 * blockMs))
     return;
   if (ElapsedMilliseconds(lastBlock, mMetersReleasedTo) > 0) mMetersReleasedTo = lastBlock;
@@ -213,7 +213,7 @@ void NAudioPlugin::RefreshSupportSlots() {
 void NAudioPlugin::SetupAnalyzers(bool force) {
   NPluginDefinitionBase* definition = mDefinition.get();
   if (definition && (force || definition->AreEnginesPresent()))
-    definition->SetupEngines(mProcessingRate, GetMaxBlockLength());
+    definition->SetupEngines(GetProcessingRate(), GetMaxBlockLength());
 }
 
 void NAudioPlugin::RebuildEditor() {

@@ -16,11 +16,23 @@
 #include "core/threads/NScopedLock.h"
 #include "io/xml/NXmlElement.h"
 #include "platform/os/NMessageBoxStandIn.h"
+#include "platform/ui/NGuiLock.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/registry/NAudioPluginInterface.h"
 #include "text/format/NFormat.h"
 
 namespace {
+
+// The editor's set-up touches its controls, which a GUI thread paints under
+// the GUI lock. Only tried: a load holds the plug-in's locks, which come
+// after it; while another thread has it, that thread's next tick runs the
+// set-up from the queue.
+void RunEditorSetupNow(NEventBase& setup) {
+  NGuiMutex& gui = NGuiLock();
+  if (!gui.try_lock()) return;
+  const std::lock_guard<NGuiMutex> held(gui, std::adopt_lock);
+  setup.ExecutePendingEvent();
+}
 
 constexpr const char kDriverEntry[] = "StoreLock";
 // Option bits.
@@ -237,7 +249,7 @@ void NAudioPlugin::StoreNested(const NStoreContext& context, bool ownBlockLocks)
 void NAudioPlugin::OnSettingsChanged() {
   if ((GetRoot().mConfig.optionB & kInitialized) == 0) return;
   Setup();
-  GetEditorSetupEvent().ExecutePendingEvent();
+  RunEditorSetupNow(GetEditorSetupEvent());
   if (NAudioPluginInterface* host = GetInterface())
     host->MarkLatencyChanged(NAudioPluginInterface::kLatencyForceReport);
   SendAllAutomation();
@@ -258,10 +270,10 @@ void NAudioPlugin::ProcessPendingEditorResize() {
 void NAudioPlugin::ResizeEditorWindow(bool growOnly) {
   NScopedLock lock(GetGUILock(), true, true);
   NPluginEditorWindow* window = mEditorWindow.get();
-  if (!window || mGUISize[0] < 1 || mGUISize[1] < 1) return;
+  if (!window || GetGUIWidth() < 1 || GetGUIHeight() < 1) return;
   const double scale = window->GetDisplayScale();
-  int32_t width = ScaledSize(mGUISize[0], scale);
-  int32_t height = ScaledSize(mGUISize[1], scale);
+  int32_t width = ScaledSize(GetGUIWidth(), scale);
+  int32_t height = ScaledSize(GetGUIHeight(), scale);
   window->RefreshScale();
   if (growOnly) {
     width = std::max(width, window->GetMinimalWidth());

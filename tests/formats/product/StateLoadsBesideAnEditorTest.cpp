@@ -3,7 +3,8 @@
 // host's loop, whose turns drain the queue: every load replaces the modules
 // whose queued editor set-ups that thread runs. Through each format, in a
 // child process with a watchdog; under AddressSanitizer a module freed
-// while its set-up runs ends the child with a report. Skipped with a
+// while its set-up runs ends the child with a report, under ThreadSanitizer
+// the editor's paint or update step meeting a load's writes. Skipped with a
 // message without Xvfb. No framework code is linked.
 
 #include <dlfcn.h>
@@ -234,11 +235,6 @@ bool Vst3Loads(IPluginFactory& factory, FakeHostApplication& host, const char* s
 class StateLoadsBesideAnEditor : public ::testing::Test {
 public:
   void SetUp() override {
-#if defined(TESTS_UNDER_TSAN)
-    // Its check is AddressSanitizer's; under ThreadSanitizer the editor's
-    // paint meets the load's writes of the preset slot and the repaint hold.
-    GTEST_SKIP() << "the editor's paint races with a load on another host thread";
-#endif
     if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the editors' X11 windows";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     mHome = x11host::TestHome();
@@ -269,9 +265,7 @@ public:
     std::exit(passed ? 0 : 1);
   }
 
-  const char* Server() {
-    return mServer.Name();
-  }
+  const char* Server() { return mServer.Name(); }
   FakeHostApplication host{"State Loads Test"};
 
 private:

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProductTestSupport.h"
@@ -19,6 +21,7 @@
 #include "io/xml/NXmlElement.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
+#include "modular/product/NPresetDisplay.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
 #include "plugin/FakeHostInterface.h"
@@ -348,6 +351,31 @@ TEST_F(ProductStateTest, TheEditorSizeIsStoredInDecimalsAndEveryFormLoads) {
   EXPECT_EQ(instance.plugin->GetGUIWidth(), 0);
   EXPECT_EQ(instance.plugin->GetGUIHeight(), 0);
   EXPECT_TRUE(instance.Save() == state);
+}
+
+// A load on a host thread sets the preset slot and the preset texts while
+// the editor's preset display reads them on the GUI thread: under
+// ThreadSanitizer a read outside the load's rule is a report.
+TEST_F(ProductStateTest, ThePresetDisplayReadsItsTextBesideALoadOnAHostThread) {
+  Instance instance;
+  auto& product = dynamic_cast<NModularTemplatePlugin&>(*instance.plugin);
+  NPluginDefinition& definition = product.Definition();
+  definition.GetPresetNames(1)[0] = NString::FromAnsi("Warm");
+  definition.SetCurrentSlot(1);
+  const std::vector<uint8_t> state = instance.Save();
+  definition.SetCurrentSlot(0);
+  const NPresetDisplay display(product);
+  std::atomic<bool> loaded{false};
+  std::thread loader([&] {
+    for (int32_t i = 0; i < 20; ++i)
+      EXPECT_TRUE(instance.Load(state));
+    loaded.store(true);
+  });
+  while (!loaded.load())
+    display.GetText(false);
+  loader.join();
+  EXPECT_STREQ(reinterpret_cast<const char*>(display.GetText(false).ToUtf8(true).GetData()),
+               "Warm");
 }
 
 } // namespace productstatetest

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
-#include "tests/plugin/StateTestSupport.h"
 #include "WaitUntil.h"
 #include "core/containers/NException.h"
+#include "core/events/NEventQueue.h"
+#include "platform/ui/NGuiLock.h"
 #include "plugin/registry/NAudioPluginInterface.h"
+#include "tests/plugin/StateTestSupport.h"
 
 namespace audiopluginstatedrivertest {
 
@@ -167,6 +172,43 @@ TEST_F(StateDriverTest, SettingsChangedGivesTheRegistryItsLastValues) {
   plugin.OnSettingsChanged();
   EXPECT_DOUBLE_EQ(plugin.GetParameterRecord(gain).lastValue, 0.75);
   EXPECT_EQ(host->GetLatencyChangedFlag(), NAudioPluginInterface::kLatencyForceReport);
+}
+
+// Counts the editor set-ups that reach the window.
+struct HeldRepaintsWindow : FakeEditorWindow {
+  void HoldRepaints(bool hold) override { holds += hold ? 1 : 0; }
+  int32_t holds = 0;
+};
+
+// A GUI thread paints the editor under the GUI lock: a load on another
+// thread sets the editor up at once only while that lock is free, else the
+// GUI thread's next drain of the queue does.
+TEST_F(StateDriverTest, ALoadSetsTheEditorUpOnlyUnderTheGuiLock) {
+  StatePlugin& plugin = Attach(host);
+  auto owned = std::make_unique<HeldRepaintsWindow>();
+  HeldRepaintsWindow& window = *owned;
+  plugin.SetEditorWindow(std::move(owned));
+  NEventQueue::ProcessQueue().ExecutePending();
+  window.holds = 0;
+
+  plugin.OnSettingsChanged();
+  EXPECT_EQ(window.holds, 1); // the lock free: at once
+
+  std::promise<void> held, loaded;
+  std::thread painter([&] {
+    const std::lock_guard<NGuiMutex> gui(NGuiLock());
+    held.set_value();
+    loaded.get_future().wait_for(std::chrono::seconds(60));
+  });
+  held.get_future().wait();
+  plugin.OnSettingsChanged();
+  const int32_t holdsBesideThePainter = window.holds;
+  loaded.set_value();
+  painter.join();
+  EXPECT_EQ(holdsBesideThePainter, 1);
+  NEventQueue::ProcessQueue().ExecutePending();
+  EXPECT_EQ(window.holds, 2);
+  plugin.SetEditorWindow(nullptr);
 }
 
 TEST_F(StateDriverTest, TheEditorGetsItsScaledSizeInsideTheWorkArea) {
