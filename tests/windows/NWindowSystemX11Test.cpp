@@ -17,6 +17,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
+#include "platform/ui/X11Properties.h"
+
 namespace {
 
 // Framework windows shown on a virtual X server through the X11 backend, as
@@ -175,36 +177,6 @@ TEST_F(X11WindowSystemTest, ScalesComeFromTheXftDpiOfTheServersMonitors) {
   SetWindowBackend(mConnection.get());
 }
 
-// A UTF8_STRING property of the window; "(none)" when it has none.
-std::string Utf8PropertyOf(Display* display, ::Window window, const char* name) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, left = 0;
-  unsigned char* data = nullptr;
-  std::string text = "(none)";
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
-                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &left,
-                         &data) == Success &&
-      data)
-    text.assign(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  return text;
-}
-
-// Whether upper stands above lower among the root's children.
-bool StandsAbove(Display* display, ::Window upper, ::Window lower) {
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  int upperAt = -1, lowerAt = -1;
-  for (unsigned int i = 0; i < count; ++i) {
-    if (children[i] == upper) upperAt = int(i);
-    if (children[i] == lower) lowerAt = int(i);
-  }
-  if (children) XFree(children);
-  return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
-}
-
 // A window owned by an editor inside a host's window: its titles follow
 // its text, it is transient for the host's window, and it goes back above
 // that window when the host maps it again on top.
@@ -224,8 +196,8 @@ TEST_F(X11WindowSystemTest, AnOwnedWindowFollowsItsTextAndStaysAboveItsOwnersHos
   EXPECT_EQ(transientFor, mHost);
   const auto titles = [&] {
     XSync(mDriver, False);
-    return std::make_pair(Utf8PropertyOf(mDriver, native, "WM_NAME"),
-                          Utf8PropertyOf(mDriver, native, "_NET_WM_NAME"));
+    return std::make_pair(x11properties::Utf8Property(mDriver, native, "WM_NAME"),
+                          x11properties::Utf8Property(mDriver, native, "_NET_WM_NAME"));
   };
   EXPECT_EQ(titles(), std::make_pair(std::string("Test"), std::string("Test")));
   SetWindowTextW(window, u"R\u00e9glages \u2713");
@@ -235,7 +207,7 @@ TEST_F(X11WindowSystemTest, AnOwnedWindowFollowsItsTextAndStaysAboveItsOwnersHos
   XUnmapWindow(mDriver, mHost);
   XMapRaised(mDriver, mHost);
   XSync(mDriver, False);
-  EXPECT_TRUE(RunUntil([&] { return StandsAbove(mDriver, native, mHost); }))
+  EXPECT_TRUE(RunUntil([&] { return x11properties::StacksAbove(mDriver, native, mHost); }))
       << "the owned window stays beneath its owner's host window";
   mSystem->DestroyNativeWindow(&owned);
   mSystem->DestroyNativeWindow(&editor);

@@ -55,6 +55,30 @@ protected:
     if (!mHome.empty()) std::filesystem::remove_all(mHome);
   }
 
+  // The editor opened in the host's window; whether effEditIdle then gives
+  // it the width it reports.
+  bool OpenEditor(x11host::HostWindow& window, int width) {
+    return Dispatch(effect, effEditOpen, 0, 0, window.Handle()) == 1 &&
+           IdleUntil(effect, [&] { return window.ChildSize().first == width; });
+  }
+
+  // The host's window put at (100, 60) on the screen and the editor opened
+  // in it at the width it reports, which width receives.
+  void OpenInHostWindow(x11host::HostWindow& window, int& width) {
+    ASSERT_TRUE(window.IsOpen());
+    window.Move(100, 60);
+    ERect* rect = nullptr;
+    ASSERT_EQ(Dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+    width = rect->right - rect->left;
+    ASSERT_TRUE(OpenEditor(window, width));
+  }
+
+  // The host's effEditIdle sent until a condition holds, for the user's
+  // steps.
+  x11host::HostLoopRun IdleRun() {
+    return [this](const std::function<bool()>& done) { return IdleUntil(effect, done); };
+  }
+
   const std::filesystem::path& Home() const { return mHome; }
 
   XvfbServer& mServer = x11host::SharedServer();
@@ -105,16 +129,9 @@ TEST_F(Vst2EditorX11, TheIdleLoopServesTheEditorAndItClosesAfterItsParent) {
 TEST_F(Vst2EditorX11, ThePresetsWindowsNewMakesAPresetThroughItsDialog) {
   x11host::ErrorRecorder errors;
   x11host::HostWindow window(mServer.Name(), 1150, 900);
-  ASSERT_TRUE(window.IsOpen());
-  window.Move(100, 60);
-  ERect* rect = nullptr;
-  ASSERT_EQ(Dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
-  const int width = rect->right - rect->left;
-  ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, window.Handle()), 1);
-  ASSERT_TRUE(IdleUntil(effect, [&] { return window.ChildSize().first == width; }));
-  x11host::MakePresetThroughNew(
-      mServer.Name(), window, width, Home(),
-      [&](const std::function<bool()>& done) { return IdleUntil(effect, done); });
+  int width = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenInHostWindow(window, width));
+  x11host::MakePresetThroughNew(mServer.Name(), window, width, Home(), IdleRun());
   Dispatch(effect, effEditClose);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
@@ -126,20 +143,11 @@ TEST_F(Vst2EditorX11, ThePresetsWindowsNewMakesAPresetThroughItsDialog) {
 TEST_F(Vst2EditorX11, TheEditorsWindowsAreTitledOwnedAndGoWithTheEditor) {
   x11host::ErrorRecorder errors;
   x11host::HostWindow window(mServer.Name(), 1150, 900);
-  ASSERT_TRUE(window.IsOpen());
-  window.Move(100, 60);
-  ERect* rect = nullptr;
-  ASSERT_EQ(Dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
-  const int width = rect->right - rect->left;
-  const auto open = [&] {
-    return Dispatch(effect, effEditOpen, 0, 0, window.Handle()) == 1 &&
-           IdleUntil(effect, [&] { return window.ChildSize().first == width; });
-  };
-  ASSERT_TRUE(open());
+  int width = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenInHostWindow(window, width));
   x11host::ExpectManagedWindows(
-      mServer.Name(), window, width,
-      [&](const std::function<bool()>& done) { return IdleUntil(effect, done); },
-      [&] { Dispatch(effect, effEditClose); }, open);
+      mServer.Name(), window, width, IdleRun(), [&] { Dispatch(effect, effEditClose); },
+      [&] { return OpenEditor(window, width); });
   Dispatch(effect, effEditClose);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }

@@ -51,6 +51,23 @@ using EntryFunction = bool (*)(void*);
 using ExitFunction = bool (*)();
 using FactoryFunction = IPluginFactory* (*)();
 
+// The host's window of 1150 x 900 at (kHostX, kHostY) on the screen, the
+// loop that serves it, the frame it offers and the editor's view once open
+// in it.
+struct HostedEditor {
+  static constexpr int kHostX = 100, kHostY = 60;
+  explicit HostedEditor(const char* server) : window(server, 1150, 900) {}
+  HostWindow window;
+  FakeRunLoop loop;
+  FakeLoopFrame frame{loop};
+  IPlugView* view = nullptr;
+
+  // The host's loop turned until a condition holds, for the user's steps.
+  x11host::HostLoopRun RunUntil() {
+    return [this](const std::function<bool()>& done) { return loop.RunUntil(done); };
+  }
+};
+
 class Vst3View : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -105,6 +122,16 @@ protected:
       return nullptr;
     }
     return view;
+  }
+
+  // The editor's view open in the hosted window, the window in its place
+  // and the controller's handler (when given) set first.
+  void Open(HostedEditor& hosted, IComponentHandler* handler = nullptr) {
+    ASSERT_TRUE(hosted.window.IsOpen());
+    hosted.window.Move(HostedEditor::kHostX, HostedEditor::kHostY);
+    if (handler) controller->setComponentHandler(handler);
+    hosted.view = OpenView(hosted.window, hosted.frame, hosted.loop);
+    ASSERT_NE(hosted.view, nullptr);
   }
 
   // The host's close of a view: removed from its window, its frame let go,
@@ -562,25 +589,20 @@ TEST_F(Vst3View, ACrossoverHandleDragMovesItsSplitWithinItsRange) {
 // the click at the new bottom.
 TEST_F(Vst3View, ThePresetsWindowOpensUnderItsDisplayAndFollowsAWindowManagersResize) {
   ErrorRecorder errors;
-  HostWindow window(mServer.Name(), 1150, 900);
-  ASSERT_TRUE(window.IsOpen());
-  constexpr int kHostX = 100, kHostY = 60;
-  window.Move(kHostX, kHostY);
+  HostedEditor hosted(mServer.Name());
+  ASSERT_NO_FATAL_FAILURE(Open(hosted));
+  constexpr int kHostX = HostedEditor::kHostX, kHostY = HostedEditor::kHostY;
   Display* user = XOpenDisplay(mServer.Name()); // the window manager's and the user's
   ASSERT_NE(user, nullptr);
-  FakeRunLoop loop;
-  FakeLoopFrame frame(loop);
-  IPlugView* view = OpenView(window, frame, loop);
-  ASSERT_NE(view, nullptr);
-  const ViewRect size = SizeOf(*view);
+  const ViewRect size = SizeOf(*hosted.view);
   const double zoom = double(size.right) / kDesignWidth;
   const int centreX = int((kDisplayX + kDisplayWidth / 2) * zoom);
   const int bottom = int((kDisplayY + kDisplayHeight) * zoom);
-  window.MovePointer(centreX, int((kDisplayY + kDisplayHeight / 2) * zoom));
-  window.Click(1);
+  hosted.window.MovePointer(centreX, int((kDisplayY + kDisplayHeight / 2) * zoom));
+  hosted.window.Click(1);
   ShownWindow shown;
-  ASSERT_TRUE(loop.RunUntil([&] {
-    shown = FindShownTopLevel(user, window.Id());
+  ASSERT_TRUE(hosted.loop.RunUntil([&] {
+    shown = FindShownTopLevel(user, hosted.window.Id());
     return shown.id != 0;
   })) << "no Presets window opened";
   constexpr int kSlack = 8; // the rounding of the zoom and of the window's size
@@ -589,14 +611,14 @@ TEST_F(Vst3View, ThePresetsWindowOpensUnderItsDisplayAndFollowsAWindowManagersRe
 
   // The "Close" button fills the bottom row: this point is on it at any size.
   const auto closePoint = [&] { return std::make_pair(shown.width / 2, shown.height - 12); };
-  ASSERT_TRUE(loop.RunUntil([&] {
+  ASSERT_TRUE(hosted.loop.RunUntil([&] {
     return ColoursAround(user, shown.id, closePoint().first, closePoint().second, 10) > 2;
   })) << "no Close button at the bottom";
   const int width = shown.width + 150, height = shown.height + 200;
   XResizeWindow(user, shown.id, unsigned(width), unsigned(height));
   XSync(user, False);
-  ASSERT_TRUE(loop.RunUntil([&] {
-    shown = FindShownTopLevel(user, window.Id());
+  ASSERT_TRUE(hosted.loop.RunUntil([&] {
+    shown = FindShownTopLevel(user, hosted.window.Id());
     return shown.width == width && shown.height == height &&
            ColoursAround(user, shown.id, closePoint().first, closePoint().second, 10) > 2;
   })) << "the resized window shows no Close button at its bottom";
@@ -605,11 +627,12 @@ TEST_F(Vst3View, ThePresetsWindowOpensUnderItsDisplayAndFollowsAWindowManagersRe
   XTestFakeButtonEvent(user, 1, True, CurrentTime);
   XTestFakeButtonEvent(user, 1, False, CurrentTime);
   XSync(user, False);
-  EXPECT_TRUE(loop.RunUntil([&] { return FindShownTopLevel(user, window.Id()).id == 0; }))
-      << "the click on Close did not close the window";
+  EXPECT_TRUE(hosted.loop.RunUntil([&] {
+    return FindShownTopLevel(user, hosted.window.Id()).id == 0;
+  })) << "the click on Close did not close the window";
 
   XCloseDisplay(user);
-  CloseView(view);
+  CloseView(hosted.view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -618,17 +641,11 @@ TEST_F(Vst3View, ThePresetsWindowOpensUnderItsDisplayAndFollowsAWindowManagersRe
 // timer running it, and makes the preset.
 TEST_F(Vst3View, ThePresetsWindowsNewMakesAPresetThroughItsDialog) {
   ErrorRecorder errors;
-  HostWindow window(mServer.Name(), 1150, 900);
-  ASSERT_TRUE(window.IsOpen());
-  window.Move(100, 60);
-  FakeRunLoop loop;
-  FakeLoopFrame frame(loop);
-  IPlugView* view = OpenView(window, frame, loop);
-  ASSERT_NE(view, nullptr);
-  x11host::MakePresetThroughNew(
-      mServer.Name(), window, SizeOf(*view).right, Home(),
-      [&](const std::function<bool()>& done) { return loop.RunUntil(done); });
-  CloseView(view);
+  HostedEditor hosted(mServer.Name());
+  ASSERT_NO_FATAL_FAILURE(Open(hosted));
+  x11host::MakePresetThroughNew(mServer.Name(), hosted.window, SizeOf(*hosted.view).right, Home(),
+                                hosted.RunUntil());
+  CloseView(hosted.view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -722,20 +739,14 @@ bool EscapeClosesPresets(Display* user, const ShownWindow& presets, HostWindow& 
 // which closes the window, shows when the editor has handled them.
 TEST_F(Vst3View, ADoubleClickOnAListedPresetLoadsItAndOtherPressesDoNot) {
   ErrorRecorder errors;
-  HostWindow window(mServer.Name(), 1150, 900);
-  ASSERT_TRUE(window.IsOpen());
-  window.Move(100, 60);
-  FakeRunLoop loop;
-  FakeLoopFrame frame(loop);
+  HostedEditor hosted(mServer.Name());
   RecordingHandler handler;
-  controller->setComponentHandler(&handler);
-  IPlugView* view = OpenView(window, frame, loop);
-  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Open(hosted, &handler));
   const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(mServer.Name()),
                                                                &XCloseDisplay);
   Display* user = connection.get();
-  const ShownWindow presets =
-      OpenPresetsWithDusk(mServer.Name(), window, SizeOf(*view).right, user, loop);
+  const ShownWindow presets = OpenPresetsWithDusk(mServer.Name(), hosted.window,
+                                                  SizeOf(*hosted.view).right, user, hosted.loop);
   ASSERT_FALSE(HasFailure());
   // The preset's value of a parameter, which the host then moves.
   constexpr ParamID kMoved = 0;
@@ -744,7 +755,7 @@ TEST_F(Vst3View, ADoubleClickOnAListedPresetLoadsItAndOtherPressesDoNot) {
   ASSERT_EQ(controller->setParamNormalized(kMoved, moved), kResultOk);
 
   PressTwiceOnFirstRow(user, presets, 200);
-  EXPECT_TRUE(loop.RunUntil([&] { return EditsTo(handler, kMoved, saved) == 1; }))
+  EXPECT_TRUE(hosted.loop.RunUntil([&] { return EditsTo(handler, kMoved, saved) == 1; }))
       << "a double click did not load the preset";
 
   // The third press, as soon as the host has moved the parameter again.
@@ -753,12 +764,12 @@ TEST_F(Vst3View, ADoubleClickOnAListedPresetLoadsItAndOtherPressesDoNot) {
   XTestFakeButtonEvent(user, 1, False, CurrentTime);
   PressTwiceOnFirstRow(user, presets, 600);
   PressTwiceOnFirstRow(user, presets, 200, 10);
-  EXPECT_TRUE(EscapeClosesPresets(user, presets, window, loop))
+  EXPECT_TRUE(EscapeClosesPresets(user, presets, hosted.window, hosted.loop))
       << "Escape left the Presets window open";
-  loop.Fire(); // what the editor's timer had yet to tell the host
+  hosted.loop.Fire(); // what the editor's timer had yet to tell the host
   EXPECT_EQ(EditsTo(handler, kMoved, saved), 1u) << "other presses loaded the preset";
 
-  CloseView(view);
+  CloseView(hosted.view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -782,22 +793,17 @@ void ClickFirstRowThenLoad(Display* user, const ShownWindow& presets) {
 // loads that row's preset.
 TEST_F(Vst3View, AClickOnAListedPresetThatIsNotCurrentThenLoadLoadsIt) {
   ErrorRecorder errors;
-  HostWindow window(mServer.Name(), 1150, 900);
-  ASSERT_TRUE(window.IsOpen());
-  window.Move(100, 60);
-  FakeRunLoop loop;
-  FakeLoopFrame frame(loop);
+  HostedEditor hosted(mServer.Name());
   RecordingHandler handler;
-  controller->setComponentHandler(&handler);
-  IPlugView* view = OpenView(window, frame, loop);
-  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Open(hosted, &handler));
   const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(mServer.Name()),
                                                                &XCloseDisplay);
   Display* user = connection.get();
-  const int32_t width = SizeOf(*view).right;
-  ShownWindow presets = OpenPresetsWithDusk(mServer.Name(), window, width, user, loop);
+  const int32_t width = SizeOf(*hosted.view).right;
+  ShownWindow presets =
+      OpenPresetsWithDusk(mServer.Name(), hosted.window, width, user, hosted.loop);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(EscapeClosesPresets(user, presets, window, loop))
+  ASSERT_TRUE(EscapeClosesPresets(user, presets, hosted.window, hosted.loop))
       << "Escape left the Presets window open";
 
   // "dusk" stays the current preset but is listed no more: its file is
@@ -814,22 +820,22 @@ TEST_F(Vst3View, AClickOnAListedPresetThatIsNotCurrentThenLoadLoadsIt) {
   // own hid.
   std::this_thread::sleep_for(x11host::DialogDecliner::kAfterHiding);
   const auto [displayX, displayY] = x11host::PresetDisplayCentre(width);
-  window.MovePointer(displayX, displayY);
-  window.Click(1);
+  hosted.window.MovePointer(displayX, displayY);
+  hosted.window.Click(1);
   const auto loadPoint = [&] { return x11host::LoadPresetPoint(presets); };
-  ASSERT_TRUE(loop.RunUntil([&] {
-    presets = FindShownTopLevel(user, window.Id());
+  ASSERT_TRUE(hosted.loop.RunUntil([&] {
+    presets = FindShownTopLevel(user, hosted.window.Id());
     return presets.id && x11host::ColoursIn(user, x11host::FirstPresetRow(presets)) > 2 &&
            x11host::ColoursIn(
                user, {short(loadPoint().first - 10), short(loadPoint().second - 10), 21, 21}) > 2;
   })) << "the Presets window did not open again with its list and buttons";
   ClickFirstRowThenLoad(user, presets);
-  EXPECT_TRUE(loop.RunUntil([&] { return EditsTo(handler, kMoved, saved) == 1; }))
+  EXPECT_TRUE(hosted.loop.RunUntil([&] { return EditsTo(handler, kMoved, saved) == 1; }))
       << "a click on the row, then Load, did not load the preset";
   EXPECT_NEAR(controller->getParamNormalized(kMoved), saved, 1e-6);
 
-  EXPECT_TRUE(EscapeClosesPresets(user, presets, window, loop));
-  CloseView(view);
+  EXPECT_TRUE(EscapeClosesPresets(user, presets, hosted.window, hosted.loop));
+  CloseView(hosted.view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -838,55 +844,50 @@ TEST_F(Vst3View, AClickOnAListedPresetThatIsNotCurrentThenLoadLoadsIt) {
 // 10 pixels apart, open nothing, as the drag after them shows.
 TEST_F(Vst3View, ADoubleClickOnAKnobOpensItsEntryAndEscapeLeavesTheValue) {
   ErrorRecorder errors;
-  HostWindow window(mServer.Name(), 1150, 900);
-  ASSERT_TRUE(window.IsOpen());
-  window.Move(100, 60);
-  FakeRunLoop loop;
-  FakeLoopFrame frame(loop);
+  HostedEditor hosted(mServer.Name());
   RecordingHandler handler;
-  controller->setComponentHandler(&handler);
-  IPlugView* view = OpenView(window, frame, loop);
-  ASSERT_NE(view, nullptr);
-  const ViewRect size = SizeOf(*view);
+  ASSERT_NO_FATAL_FAILURE(Open(hosted, &handler));
+  const ViewRect size = SizeOf(*hosted.view);
   const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(mServer.Name()),
                                                                &XCloseDisplay);
   Display* user = connection.get();
   ParamID id = 0;
-  const auto [x, y] =
-      FindPointInsideParameter(*view, size.right / 8, size.bottom / 8, size.right, size.bottom, id);
+  const auto [x, y] = FindPointInsideParameter(*hosted.view, size.right / 8, size.bottom / 8,
+                                               size.right, size.bottom, id);
   ASSERT_GE(x, 0) << "no control with a parameter";
   const ParamValue before = controller->getParamNormalized(id);
 
-  window.MovePointer(x, y);
-  window.Click(1);
-  window.ClickAfter(1, 600);
-  window.ClickAfter(1, 600);
-  window.MovePointer(x + 10, y);
-  window.ClickAfter(1, 200);
-  window.Drag(x, y, before > 0.5 ? 80 : -80);
-  ASSERT_TRUE(loop.RunUntil([&] { return !handler.Of('e').empty(); })) << "the knob took no drag";
-  EXPECT_EQ(FindShownTopLevel(user, window.Id()).id, Window{0})
+  hosted.window.MovePointer(x, y);
+  hosted.window.Click(1);
+  hosted.window.ClickAfter(1, 600);
+  hosted.window.ClickAfter(1, 600);
+  hosted.window.MovePointer(x + 10, y);
+  hosted.window.ClickAfter(1, 200);
+  hosted.window.Drag(x, y, before > 0.5 ? 80 : -80);
+  ASSERT_TRUE(hosted.loop.RunUntil([&] { return !handler.Of('e').empty(); }))
+      << "the knob took no drag";
+  EXPECT_EQ(FindShownTopLevel(user, hosted.window.Id()).id, Window{0})
       << "slow or distant presses opened an entry";
 
   const ParamValue dragged = controller->getParamNormalized(id);
   handler.calls.clear();
-  window.MovePointer(x, y);
-  window.ClickAfter(1, 600);
-  window.ClickAfter(1, 200);
+  hosted.window.MovePointer(x, y);
+  hosted.window.ClickAfter(1, 600);
+  hosted.window.ClickAfter(1, 200);
   ShownWindow entry;
-  ASSERT_TRUE(loop.RunUntil([&] {
-    entry = FindShownTopLevel(user, window.Id());
+  ASSERT_TRUE(hosted.loop.RunUntil([&] {
+    entry = FindShownTopLevel(user, hosted.window.Id());
     return entry.id != 0;
   })) << "the double click opened no entry";
-  EXPECT_TRUE(loop.RunUntil([&] { return HasFocus(user, entry.id); }));
-  window.PressKey(XK_Escape);
-  EXPECT_TRUE(loop.RunUntil([&] { return !FindShownTopLevel(user, window.Id()).id; }))
+  EXPECT_TRUE(hosted.loop.RunUntil([&] { return HasFocus(user, entry.id); }));
+  hosted.window.PressKey(XK_Escape);
+  EXPECT_TRUE(hosted.loop.RunUntil([&] { return !FindShownTopLevel(user, hosted.window.Id()).id; }))
       << "Escape left the entry open";
-  loop.Fire();
+  hosted.loop.Fire();
   EXPECT_EQ(controller->getParamNormalized(id), dragged);
   EXPECT_TRUE(handler.Of('p').empty()) << "the entry changed the value";
 
-  CloseView(view);
+  CloseView(hosted.view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 
@@ -896,25 +897,19 @@ TEST_F(Vst3View, ADoubleClickOnAKnobOpensItsEntryAndEscapeLeavesTheValue) {
 // window when it maps again, and gone with the view the host removes.
 TEST_F(Vst3View, TheEditorsWindowsAreTitledOwnedAndGoWithTheEditor) {
   ErrorRecorder errors;
-  HostWindow window(mServer.Name(), 1150, 900);
-  ASSERT_TRUE(window.IsOpen());
-  window.Move(100, 60);
-  FakeRunLoop loop;
-  FakeLoopFrame frame(loop);
-  IPlugView* view = OpenView(window, frame, loop);
-  ASSERT_NE(view, nullptr);
+  HostedEditor hosted(mServer.Name());
+  ASSERT_NO_FATAL_FAILURE(Open(hosted));
   x11host::ExpectManagedWindows(
-      mServer.Name(), window, SizeOf(*view).right,
-      [&](const std::function<bool()>& done) { return loop.RunUntil(done); },
+      mServer.Name(), hosted.window, SizeOf(*hosted.view).right, hosted.RunUntil(),
       [&] {
-        CloseView(view);
-        view = nullptr;
+        CloseView(hosted.view);
+        hosted.view = nullptr;
       },
       [&] {
-        view = OpenView(window, frame, loop);
-        return view != nullptr;
+        hosted.view = OpenView(hosted.window, hosted.frame, hosted.loop);
+        return hosted.view != nullptr;
       });
-  if (view) CloseView(view);
+  if (hosted.view) CloseView(hosted.view);
   EXPECT_TRUE(errors.Errors().empty()) << errors.Errors().front();
 }
 

@@ -26,6 +26,7 @@
 
 #include "tests/WaitUntil.h"
 #include "tests/formats/product/X11HostWindow.h"
+#include "tests/platform/ui/X11Properties.h"
 
 namespace x11host {
 
@@ -266,26 +267,10 @@ struct ManagedProperties {
   Window transientFor = 0;
 };
 
-// A UTF8_STRING property's bytes; "(none)" when it is missing or of
-// another type.
-inline std::string Utf8Property(Display* display, Window window, const char* name) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, left = 0;
-  unsigned char* data = nullptr;
-  std::string text = "(none)";
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
-                         AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
-      data && type == XInternAtom(display, "UTF8_STRING", False) && format == 8)
-    text.assign(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  return text;
-}
-
 inline ManagedProperties ReadManagedProperties(Display* display, Window window) {
   ManagedProperties read;
-  read.name = Utf8Property(display, window, "WM_NAME");
-  read.netName = Utf8Property(display, window, "_NET_WM_NAME");
+  read.name = x11properties::Utf8Property(display, window, "WM_NAME");
+  read.netName = x11properties::Utf8Property(display, window, "_NET_WM_NAME");
   XClassHint hint = {};
   if (XGetClassHint(display, window, &hint)) {
     read.instance = hint.res_name ? hint.res_name : "";
@@ -399,6 +384,35 @@ inline bool HasFileNamed(const std::filesystem::path& folder, const std::string&
 // after its bound.
 using HostLoopRun = std::function<bool(const std::function<bool()>& done)>;
 
+// A user's connection of their own, made once the host has the keyboard's
+// focus on its own window, as toolkits keep it; null when the server
+// refuses the connection.
+using UserConnection = std::unique_ptr<Display, int (*)(Display*)>;
+inline UserConnection ConnectUser(const char* server, HostWindow& window) {
+  UserConnection connection(XOpenDisplay(server), &XCloseDisplay);
+  if (connection) {
+    XSetInputFocus(connection.get(), window.Id(), RevertToParent, CurrentTime);
+    XSync(connection.get(), False);
+  }
+  return connection;
+}
+
+// The host's click on the preset display of the editor (width pixels wide)
+// in its window; whether the Presets window, which presets receives, then
+// shows its buttons.
+inline bool OpenPresetsWindow(Display* user, HostWindow& window, int width,
+                              const HostLoopRun& runUntil, ShownWindow& presets) {
+  const auto [x, y] = PresetDisplayCentre(width);
+  window.MovePointer(x, y);
+  window.Click(1);
+  const auto newPoint = [&] { return NewPresetPoint(presets); };
+  return runUntil([&] {
+    presets = FindShownTopLevel(user, window.Id());
+    return presets.id && ColoursIn(user, {short(newPoint().first - 10),
+                                          short(newPoint().second - 10), 21, 21}) > 2;
+  });
+}
+
 // The user opens the Presets window from the preset display of the editor
 // (width pixels wide) in the host's window and makes a preset "dusk"
 // through "New": its file lands under home, and the host's loop, which the
@@ -410,23 +424,12 @@ using HostLoopRun = std::function<bool(const std::function<bool()>& done)>;
 inline void MakePresetThroughNew(const char* server, HostWindow& window, int width,
                                  const std::filesystem::path& home, const HostLoopRun& runUntil,
                                  const std::function<bool()>& whileShown = {}) {
-  const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(server),
-                                                               &XCloseDisplay);
+  const UserConnection connection = ConnectUser(server, window);
   Display* user = connection.get();
   ASSERT_NE(user, nullptr);
-  // The host keeps the keyboard's focus on its own window, as toolkits do.
-  XSetInputFocus(user, window.Id(), RevertToParent, CurrentTime);
-  XSync(user, False);
-  const auto [x, y] = PresetDisplayCentre(width);
-  window.MovePointer(x, y);
-  window.Click(1);
   ShownWindow presets;
-  const auto newPoint = [&] { return NewPresetPoint(presets); };
-  ASSERT_TRUE(runUntil([&] {
-    presets = FindShownTopLevel(user, window.Id());
-    return presets.id && ColoursIn(user, {short(newPoint().first - 10),
-                                          short(newPoint().second - 10), 21, 21}) > 2;
-  })) << "no Presets window with its buttons";
+  ASSERT_TRUE(OpenPresetsWindow(user, window, width, runUntil, presets))
+      << "no Presets window with its buttons";
   const size_t emptyRow = ColoursIn(user, FirstPresetRow(presets));
   {
     PresetMaker maker(server, window.Id(), presets, "dusk", whileShown);
@@ -472,25 +475,6 @@ inline void MakePresetThroughNew(const char* server, HostWindow& window, int wid
   EXPECT_TRUE(focusIs(window.Id())) << "the host's window did not get the keyboard back";
 }
 
-// The root's children from the bottom of the stack up.
-inline std::vector<Window> RootStack(Display* display) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  std::vector<Window> stack;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    stack.assign(children, children + count);
-  if (children) XFree(children);
-  return stack;
-}
-
-// Whether upper stands above lower on the root; false when either is not there.
-inline bool StacksAbove(Display* display, Window upper, Window lower) {
-  const std::vector<Window> stack = RootStack(display);
-  const auto up = std::find(stack.begin(), stack.end(), upper);
-  const auto low = std::find(stack.begin(), stack.end(), lower);
-  return up != stack.end() && low != stack.end() && up > low;
-}
-
 // A dialog the editor's windows open and what a window manager must read
 // of it.
 struct ManagedDialog {
@@ -526,12 +510,9 @@ inline void ExpectManagedWindows(const char* server, HostWindow& window, int wid
                                  const HostLoopRun& runUntil,
                                  const std::function<void()>& closeEditor,
                                  const std::function<bool()>& reopenEditor) {
-  const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(server),
-                                                               &XCloseDisplay);
+  const UserConnection connection = ConnectUser(server, window);
   Display* user = connection.get();
   ASSERT_NE(user, nullptr);
-  XSetInputFocus(user, window.Id(), RevertToParent, CurrentTime);
-  XSync(user, False);
 
   const auto [valueX, valueY] = ValueControlPoint(width);
   window.MovePointer(valueX, valueY);
@@ -545,16 +526,9 @@ inline void ExpectManagedWindows(const char* server, HostWindow& window, int wid
   }
 
   std::this_thread::sleep_for(DialogDecliner::kAfterHiding);
-  const auto [x, y] = PresetDisplayCentre(width);
-  window.MovePointer(x, y);
-  window.Click(1);
   ShownWindow presets;
-  const auto newPoint = [&] { return NewPresetPoint(presets); };
-  ASSERT_TRUE(runUntil([&] {
-    presets = FindShownTopLevel(user, window.Id());
-    return presets.id && ColoursIn(user, {short(newPoint().first - 10),
-                                          short(newPoint().second - 10), 21, 21}) > 2;
-  })) << "no Presets window with its buttons";
+  ASSERT_TRUE(OpenPresetsWindow(user, window, width, runUntil, presets))
+      << "no Presets window with its buttons";
   ExpectManaged(ReadManagedProperties(user, presets.id), {"the Presets window", "Presets", false},
                 window.Id());
   {
@@ -583,11 +557,11 @@ inline void ExpectManagedWindows(const char* server, HostWindow& window, int wid
   window.Hide();
   XMapRaised(user, window.Id());
   XSync(user, False);
-  EXPECT_TRUE(runUntil([&] { return StacksAbove(user, presets.id, window.Id()); }))
+  EXPECT_TRUE(runUntil([&] { return x11properties::StacksAbove(user, presets.id, window.Id()); }))
       << "the Presets window stays beneath the host's window";
 
   closeEditor();
-  const std::vector<Window> left = RootStack(user);
+  const std::vector<Window> left = x11properties::RootStack(user);
   EXPECT_EQ(std::find(left.begin(), left.end(), presets.id), left.end())
       << "the Presets window outlived its editor";
   ASSERT_TRUE(reopenEditor()) << "the editor did not open again";
@@ -595,6 +569,7 @@ inline void ExpectManagedWindows(const char* server, HostWindow& window, int wid
       << "a window of the closed editor showed again";
   // The preset display opens a Presets window again at the first click.
   std::this_thread::sleep_for(DialogDecliner::kAfterHiding);
+  const auto [x, y] = PresetDisplayCentre(width);
   window.MovePointer(x, y);
   window.Click(1);
   EXPECT_TRUE(runUntil([&] { return FindShownTopLevel(user, window.Id()).id != 0; }))
