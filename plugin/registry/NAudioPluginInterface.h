@@ -267,6 +267,8 @@ private:
   // The record's position in the touch list, or -1; the lock held.
   int32_t FindTouch(int32_t index) const;
   void CloseStaleGestures();
+  // EndEdit for each index, in order; the gesture list's lock not held.
+  void EndEdits(const NArray<int32_t, 16>& indices);
   void RunDueLatencyChecks(NAudioPlugin& plugin);
   void ReportChangedLatency(NAudioPlugin& plugin);
   void ReleasePlugin() noexcept;
