@@ -37,7 +37,7 @@ void NEventTarget::DisconnectAll() {
 void NEventBase::ExecutePendingEvent() {
   if (NHostCallScope::IsInside()) return;
   std::optional<NGlobalLock> held(std::in_place);
-  if (!NQueuedRuns::Begin(held)) return;
+  if (!NQueuedRuns::BeginInOwner(held)) return;
   // A coalesced record still on a queue's lock-free list is the oldest: it is
   // listed first, as a drain would.
   if (GetSlotState() == kSlotPushed) NEventQueue::ListEveryPushed();

@@ -175,8 +175,9 @@ class NEventBase : public NEventTarget {
 public:
   // Runs the callbacks once, on the calling thread, with the oldest posted
   // record; does nothing when none is pending, inside a call into the host
-  // (NHostCallScope) or while retired objects are being deleted
-  // (NQueuedRuns), where the queue's drain runs it later. Any thread.
+  // (NHostCallScope) or on a thread that deletes retired objects
+  // (NQueuedRuns), where the queue's drain runs it later. The caller is
+  // inside the code of the event's owner. Any thread.
   void ExecutePendingEvent();
   // Drops every pending record and every queue entry of the event; no
   // callback runs for them. Any thread.

@@ -6,12 +6,20 @@ namespace {
 constinit int gRunsUnderWay = 0;
 constinit bool gDeleting = false;
 constinit NRetiredObject* gRetired = nullptr; // newest first
+constinit thread_local bool tDeletingHere = false;
 
 } // namespace
 
 bool NQueuedRuns::Begin(std::optional<NGlobalLock>& held) {
   if (!held) held.emplace();
   if (gDeleting) return false;
+  ++gRunsUnderWay;
+  return true;
+}
+
+bool NQueuedRuns::BeginInOwner(std::optional<NGlobalLock>& held) {
+  if (!held) held.emplace();
+  if (tDeletingHere) return false;
   ++gRunsUnderWay;
   return true;
 }
@@ -44,11 +52,13 @@ void NQueuedRuns::DeleteRetired() noexcept {
     }
     // An object may retire others as it goes (a module's own modules): the
     // next round takes them.
+    tDeletingHere = true;
     while (batch) {
       NRetiredObject* next = batch->mNextRetired;
       delete batch;
       batch = next;
     }
+    tDeletingHere = false;
     NGlobalLock lock;
     gDeleting = false;
   }

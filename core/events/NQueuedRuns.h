@@ -31,6 +31,10 @@ public:
   // Under the global lock, which held holds: a run begins, or false while
   // retired objects are being deleted, when none may.
   static bool Begin(std::optional<NGlobalLock>& held);
+  // As Begin, but while another thread deletes retired objects too: for a
+  // run whose caller is inside the code of the event's owner, which so lives
+  // and reaches no retired object. False only on the deleting thread.
+  static bool BeginInOwner(std::optional<NGlobalLock>& held);
   // After the run's callbacks: the run ends, under the global lock, which
   // stays in held unless this was the last run and objects wait, which are
   // then deleted without it.

@@ -250,6 +250,9 @@ void NAudioPlugin::OnSettingsChanged() {
   if ((GetRoot().mConfig.optionB & kInitialized) == 0) return;
   Setup();
   RunEditorSetupNow(GetEditorSetupEvent());
+  // The host hears of the loaded names from the load itself, whichever
+  // thread sets the editor up; names a set-up here told are not told again.
+  CheckParameterNames(false);
   if (NAudioPluginInterface* host = GetInterface())
     host->MarkLatencyChanged(NAudioPluginInterface::kLatencyForceReport);
   SendAllAutomation();

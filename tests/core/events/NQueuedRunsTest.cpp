@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/events/NEventQueue.h"
@@ -57,7 +59,8 @@ TEST_F(NQueuedRunsTest, AnObjectRetiredDuringARunGoesWhenTheRunEndsAndAtOnceOthe
 }
 
 // A run that started then could reach an event of the object going: the
-// drain leaves it to the next one, and so does a single event's run.
+// drain leaves it to the next one, and so does a single event's run on the
+// deleting thread.
 TEST_F(NQueuedRunsTest, NoRunStartsWhileRetiredObjectsAreDeleted) {
   std::vector<std::string> seenWhileDeleting;
   Post(1);
@@ -70,6 +73,28 @@ TEST_F(NQueuedRunsTest, NoRunStartsWhileRetiredObjectsAreDeleted) {
   EXPECT_TRUE(seenWhileDeleting.empty());
   queue.ExecutePending();
   EXPECT_EQ(log, (std::vector<std::string>{"L:1", "L:2"}));
+}
+
+// A thread inside the code of an event's owner (a load running its own
+// set-up) runs the event at once while another thread deletes a replaced
+// module.
+TEST_F(NQueuedRunsTest, AnOwnersRunOnAnotherThreadGoesOnWhileRetiredObjectsAreDeleted) {
+  Post(1);
+  std::latch deleting(1);
+  std::latch ran(1);
+  std::vector<std::string> seenAfterOwnersRun;
+  std::thread deleter([&] {
+    NQueuedRuns::Retire(new QueuedRunsRetiree([&] {
+      deleting.count_down();
+      ran.wait();
+    }));
+  });
+  deleting.wait();
+  event.ExecutePendingEvent();
+  seenAfterOwnersRun = log;
+  ran.count_down();
+  deleter.join();
+  EXPECT_EQ(seenAfterOwnersRun, (std::vector<std::string>{"L:1"}));
 }
 
 } // namespace
