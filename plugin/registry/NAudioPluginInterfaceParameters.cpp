@@ -35,9 +35,9 @@ void NAudioPluginInterface::ReserveHostValues(int32_t count) {
 bool NAudioPluginInterface::ReadParameterValue(NAudioPlugin& plugin, int32_t index, double& value) {
   return NReadHostParameter(&plugin, index, [&](const NParameterBase& parameter) {
     // A ramp's points on its way (a multiparameter's value follows them) are
-    // no value the host set: it reads the point the ramp heads for.
+    // no value the host set: it reads the value the ramp's last point gives.
     const double target = plugin.GetRampTarget(index);
-    value = std::isnan(target) ? parameter.GetNormalized() : target;
+    value = std::isnan(target) ? parameter.GetNormalized() : parameter.GetNormalizedOf(target);
   });
 }
 
