@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakeClock.h"
+#include "core/threads/NThreadContract.h"
 #include "io/streams/NMemoryStream.h"
 #include "params/kinds/NParameterDouble.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -61,6 +62,8 @@ public:
     if (hooked && afterTaking) RunHook();
   }
   void RunHook() {
+    // What the step allocates on the audio thread is the test's, not the block's.
+    const NAudioAllocationAllowed step;
     hookThread = std::thread::id();
     std::exchange(hook, nullptr)();
   }
