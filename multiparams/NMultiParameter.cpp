@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/threads/NGlobalLock.h"
 #include "core/containers/NRounding.h"
+#include "core/threads/NGlobalLock.h"
 #include "core/threads/NScopedLock.h"
 #include "io/xml/NEntityCoder.h"
 #include "multiparams/NLinkRangeParameter.h"
 #include "multiparams/NParameterLink.h"
-#include "plugin/registry/NMultiParameterNumbering.h"
 #include "plugin/children/NPluginChildCreators.h"
+#include "plugin/registry/NMultiParameterNumbering.h"
 #include "text/format/NUnits.h"
 
 namespace {
@@ -50,10 +50,13 @@ void DeclareTime(NTimeParameter& time, const char* name, double max) {
 } // namespace
 
 double NMultiParameter::ValueParameter::GetNormalized() const {
-  const double x = NMultiParameterBoundParameter::GetNormalized();
+  return GetNormalizedOf(NMultiParameterBoundParameter::GetNormalized());
+}
+
+double NMultiParameter::ValueParameter::GetNormalizedOf(double position) const {
   const int32_t n = GetStepCount();
-  if (n < 3) return x;
-  return RoundHalfEven(x * (n - 1)) / (n - 1);
+  if (n < 3) return position;
+  return RoundHalfEven(position * (n - 1)) / (n - 1);
 }
 
 bool NMultiParameter::ValueParameter::SetNormalized(double position) noexcept {

@@ -54,6 +54,8 @@ public:
       BindProcessingVariable(mProcessing);
     }
     double GetNormalized() const override;
+    // The nearest step when the value has three or more.
+    double GetNormalizedOf(double position) const override;
     int32_t GetStepCount() const override { return mMulti.GetReportedStepCount(); }
     bool SetNormalized(double position) noexcept override;
     // The host's side: the processing value and the value take the

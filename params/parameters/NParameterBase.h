@@ -85,6 +85,9 @@ public:
   // The position of the value processing uses.
   virtual double GetAppliedNormalized() const { return GetNormalized(); }
   virtual double GetNormalized() const { return 0; }
+  // What GetNormalized answers once the value has taken position (a stepped
+  // value's step). Base: position.
+  virtual double GetNormalizedOf(double position) const { return position; }
   virtual void ApplyStoredValue() {}
   virtual void SetRampStart() {}
   virtual double GetDefaultNormalized() const { return 0.5; }

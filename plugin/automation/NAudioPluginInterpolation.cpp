@@ -53,17 +53,27 @@ inline void NAudioPluginBase::ApplyRamp(const NParameterRamp& ramp, double value
 }
 
 // Retired before its last value applies: a change handler that sets up
-// again completes the ramps still in play, never this one once more.
+// again completes the ramps still in play, never this one once more. The
+// target goes after the value has the last point, so that a read beside the
+// block meets one or the other.
 inline void NAudioPluginBase::CompleteRamp(NParameterRamp* ramp) {
   NParameterBase* parameter = ramp->parameter;
+  const int32_t index = ramp->parameterIndex;
   const double last = ramp->LastValue();
   RetireRamp(ramp);
   parameter->ApplyNormalized(last);
+  if (!RampInPlay(index)) SetRampTarget(index, kNoRampTarget);
 }
 
+// Released: a reader that meets no target meets the value it was cleared after.
 inline void NAudioPluginBase::SetRampTarget(int32_t index, double value) {
   if (index >= 0 && index < GetParameterCount())
-    mRecords[static_cast<size_t>(index)].rampTarget.store(value, std::memory_order_relaxed);
+    mRecords[static_cast<size_t>(index)].rampTarget.store(value, std::memory_order_release);
+}
+
+double NAudioPluginBase::GetRampTarget(int32_t index) const {
+  if (index < 0 || index >= GetParameterCount()) return kNoRampTarget;
+  return mRecords[static_cast<size_t>(index)].rampTarget.load(std::memory_order_acquire);
 }
 
 inline NParameterRamp* NAudioPluginBase::RampInPlay(int32_t index) const {
@@ -75,7 +85,6 @@ inline NParameterRamp* NAudioPluginBase::RampInPlay(int32_t index) const {
 inline void NAudioPluginBase::RetireRamp(NParameterRamp* ramp) {
   const auto index = static_cast<size_t>(ramp->parameterIndex);
   if (index < mRampOfIndex.size() && mRampOfIndex[index] == ramp) mRampOfIndex[index] = nullptr;
-  SetRampTarget(ramp->parameterIndex, kNoRampTarget);
   mRamps.Unlink(ramp);
   mSpareRamps.PushFront(ramp);
 }
@@ -202,16 +211,21 @@ void NAudioPluginBase::CompleteRamps() {
 void NAudioPluginBase::CancelRamp(int32_t index) {
   NLockable& lock = GetParameterLock();
   if (!lock.Acquire(!IsAudioThread(), true, false)) return;
-  if (NParameterRamp* ramp = RampInPlay(index)) RetireRamp(ramp);
+  if (NParameterRamp* ramp = RampInPlay(index)) {
+    RetireRamp(ramp);
+    SetRampTarget(index, kNoRampTarget);
+  }
   lock.Release(true);
 }
 
 // A ramp left behind would move the processing value off again. The
 // change's applier holds the parameter lock exclusively.
 void NAudioPluginBase::ApplyAtOnce(NParameterBase& parameter, int32_t index, double value) {
-  if (NParameterRamp* ramp = RampInPlay(index)) RetireRamp(ramp);
+  NParameterRamp* ramp = RampInPlay(index);
+  if (ramp) RetireRamp(ramp);
   if (std::abs(parameter.GetAppliedNormalized() - value) >= kReachedTolerance)
     parameter.ApplyNormalized(value);
+  if (ramp && !RampInPlay(index)) SetRampTarget(index, kNoRampTarget);
 }
 
 void NAudioPluginBase::ScheduleAutomationEvent(int32_t position, int32_t index,

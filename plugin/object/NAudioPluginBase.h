@@ -363,6 +363,10 @@ public:
   // spare, the value applies at once. The caller holds the parameter lock
   // exclusively. Any thread, the audio thread included.
   void ScheduleAutomationEvent(int32_t position, int32_t index, double value) noexcept;
+  // The last point of the parameter's ramp in play, NaN without one; it
+  // stays until the parameter has taken that point. The caller keeps the
+  // registry. Any thread.
+  double GetRampTarget(int32_t index) const;
   // Spares for a ramp per host parameter, up to 64, room for a full MIDI
   // queue and the change queue. Set-up, with the locks held.
   void ReserveEventStorage();
@@ -454,9 +458,11 @@ private:
   void CompleteRamp(NParameterRamp* ramp);
   // The ramp in play for the parameter index, or null.
   NParameterRamp* RampInPlay(int32_t index) const;
-  // Takes the ramp out of play and keeps it spare.
+  // Takes the ramp out of play and keeps it spare; the caller clears the
+  // record's target once the value is where it leaves it.
   void RetireRamp(NParameterRamp* ramp);
-  // The record's copy of its ramp's last point, for saves (NaN: none).
+  // The record's copy of its ramp's last point, for saves and the host's
+  // read-back (NaN: none).
   void SetRampTarget(int32_t index, double value);
   bool IsUndoSuspended() const;
   // The new parameter step of an edit that joins no open step.

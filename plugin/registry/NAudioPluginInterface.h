@@ -211,9 +211,10 @@ public:
   // never waits here.
   void SetHostParameter(int32_t index, double value) noexcept;
   // What the host reads of host parameter index: its own change the plug-in
-  // has not taken yet, else the parameter's value; while a set-up, a state
-  // load or a block's changes hold the parameters, the value last read or
-  // set. 0 outside the host's parameters. Any host thread.
+  // has not taken yet, else the parameter's value (while a ramp moves it,
+  // the value of the ramp's last point); while a set-up, a state load or a
+  // block's changes hold the parameters, the value last read or set. 0
+  // outside the host's parameters. Any host thread.
   double GetHostParameter(int32_t index) noexcept;
 
   // -- The host's texts of its parameters (NAudioPluginInterfaceTexts.cpp)
@@ -284,7 +285,8 @@ private:
   // The host's change to the plug-in, marked as waiting when mark is set;
   // under mHostValueLock when marked.
   void ApplyHostChange(NAudioPlugin& plugin, int32_t index, double value, bool mark);
-  // The plug-in's parameter value under tried locks; false while they are busy.
+  // The plug-in's parameter value (that of its ramp's last point while one
+  // plays) under tried locks; false while they are busy.
   bool ReadParameterValue(NAudioPlugin& plugin, int32_t index, double& value);
   // Every waiting change counts as taken when none waits in the plug-in's
   // queue any more: after a block, after a change applied at once, and

@@ -33,8 +33,12 @@ void NAudioPluginInterface::ReserveHostValues(int32_t count) {
 }
 
 bool NAudioPluginInterface::ReadParameterValue(NAudioPlugin& plugin, int32_t index, double& value) {
-  return NReadHostParameter(
-      &plugin, index, [&](const NParameterBase& parameter) { value = parameter.GetNormalized(); });
+  return NReadHostParameter(&plugin, index, [&](const NParameterBase& parameter) {
+    // A ramp's points on its way (a multiparameter's value follows them) are
+    // no value the host set: it reads the value the ramp's last point gives.
+    const double target = plugin.GetRampTarget(index);
+    value = std::isnan(target) ? parameter.GetNormalized() : parameter.GetNormalizedOf(target);
+  });
 }
 
 void NAudioPluginInterface::SetHostParameter(int32_t index, double value) noexcept {

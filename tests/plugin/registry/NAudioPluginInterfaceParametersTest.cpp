@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "FakeClock.h"
+#include "core/threads/NThreadContract.h"
+#include "io/streams/NMemoryStream.h"
 #include "params/kinds/NParameterDouble.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/registry/NAudioPluginInterface.h"
@@ -41,7 +47,98 @@ public:
   ReadHookedGain gain;
 };
 
+// A gain whose value follows its processing value along a ramp, as a
+// multiparameter's does. Once armed, the armed thread's apply of position
+// at runs a step, before the value takes it or after.
+class RampHookedGain : public NDecibelGainParameter {
+public:
+  RampHookedGain() : NDecibelGainParameter(-24, 24) {}
+  void ApplyNormalized(double position) noexcept override {
+    const bool hooked =
+        std::this_thread::get_id() == hookThread.load() && std::abs(position - at) < 1e-9;
+    if (hooked && !afterTaking) RunHook();
+    NDecibelGainParameter::ApplyNormalized(position);
+    TakePosition(position);
+    if (hooked && afterTaking) RunHook();
+  }
+  void RunHook() {
+    // What the step allocates on the audio thread is the test's, not the block's.
+    const NAudioAllocationAllowed step;
+    hookThread = std::thread::id();
+    std::exchange(hook, nullptr)();
+  }
+  std::function<void()> hook;
+  std::atomic<std::thread::id> hookThread{};
+  double at = 0;
+  bool afterTaking = false;
+};
+
+class RampHookedPlugin : public NAudioPlugin {
+public:
+  RampHookedPlugin() : NAudioPlugin(NString("Orvela")) {}
+  void CreateParameters() override {
+    NAudioPlugin::CreateParameters();
+    gain.Declare(this, NString("Gain"), NString("Gain"), NString());
+  }
+  RampHookedGain gain;
+};
+
 using HostValuesTest = PluginTest;
+
+// A host's change while blocks arrive waits for the next block, which ramps
+// the gain from 0.25 to it across the block. A save beside that block finds
+// the queue empty and counts the change as taken; the host's read-back then
+// answers the change, not a point the value passes on its way, at the
+// ramp's start and at its end before the value has the last point.
+TEST_F(HostValuesTest, AReadBackBesideARampToTheHostsChangeAnswersTheChange) {
+  struct Case {
+    const char* name;
+    double at;
+    bool afterTaking;
+  };
+  const Case cases[] = {{"the ramp's first point", 0.25, true},
+                        {"the ramp's last point", 0.75, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FakeClock clock; // blocks keep arriving however slow the machine
+    FakeHostInterface host;
+    auto owned = std::make_unique<RampHookedPlugin>();
+    RampHookedPlugin& plugin = *owned;
+    host.AttachPlugin(std::move(owned), NString("VST"));
+    host.SetSampleRate(48000);
+    host.SetChannelCounts(2, 2);
+    host.ApplySetup(false);
+    host.SetHostParameter(0, 0.25);
+    std::vector<float> channels[4];
+    for (std::vector<float>& channel : channels)
+      channel.assign(64, 0.5f); // loud: a silent plug-in sleeps, and asleep nothing ramps
+    float* inputs[2] = {channels[0].data(), channels[1].data()};
+    float* outputs[2] = {channels[2].data(), channels[3].data()};
+    const auto block = [&](bool hooked) {
+      std::thread audio([&] {
+        if (hooked) plugin.gain.hookThread = std::this_thread::get_id();
+        host.ProcessAudio(inputs, outputs, 64);
+      });
+      audio.join();
+    };
+    block(false);
+    host.SetHostParameter(0, 0.75);
+    ASSERT_EQ(host.GetHostParameter(0), 0.75); // the change, waiting
+    double read = -1;
+    plugin.gain.at = c.at;
+    plugin.gain.afterTaking = c.afterTaking;
+    plugin.gain.hook = [&] {
+      std::thread other([&] {
+        NMemoryStream stream;
+        host.SaveState(stream);
+        read = host.GetHostParameter(0);
+      });
+      other.join();
+    };
+    block(true);
+    EXPECT_EQ(read, 0.75);
+  }
+}
 
 // Another host thread sets a value while a read-back has read the one
 // before and not yet kept it: once the plug-in has taken the set, a read
