@@ -2,7 +2,6 @@
 // edit gestures.
 
 #include "core/threads/NEntryGuard.h"
-#include "core/threads/NScopedLock.h"
 #include "plugin/object/NAudioPlugin.h"
 #include "plugin/registry/NAudioPluginInterface.h"
 
@@ -23,12 +22,5 @@ void NAudioPluginInterface::SendAutomation(int32_t index, double value) noexcept
 }
 
 void NAudioPluginInterface::EndAllGestures() {
-  NArray<int32_t, 16> open;
-  {
-    NScopedLock lock(mInterfaceLock, true, true);
-    for (int32_t i = 0; i < mTouches.Count(); ++i)
-      open.Add(mTouches[i].index);
-    mTouches.Clear();
-  }
-  EndEdits(open);
+  ReleaseGestures(false);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 
 #include "core/memory/NTryGrow.h"
 #include "core/module/NHostFlags.h"
@@ -182,30 +183,82 @@ int32_t NAudioPluginInterface::FindTouch(int32_t index) const {
 void NAudioPluginInterface::TouchParameter(int32_t index) {
   {
     NScopedLock lock(mInterfaceLock, true, true);
-    const uint32_t now = GetMillisecondTime();
-    const int32_t at = FindTouch(index);
-    if (at >= 0) {
-      mTouches[at].time = now;
-      return;
+    int32_t at = FindTouch(index);
+    if (at < 0) {
+      mTouches.Add({index});
+      at = mTouches.Count() - 1;
     }
-    mTouches.Add({index, now});
+    TouchRecord& record = mTouches[at];
+    record.time = GetMillisecondTime();
+    if (!record.IsTouched()) ++record.made;
+    if (!ClaimDelivery(record)) return;
   }
-  BeginEdit(index);
+  DeliverGestures(index);
 }
 
 void NAudioPluginInterface::ReleaseParameter(int32_t index) {
   {
     NScopedLock lock(mInterfaceLock, true, true);
     const int32_t at = FindTouch(index);
-    if (at < 0) return;
-    mTouches.RemoveAt(at, false, true);
+    if (at < 0 || !mTouches[at].IsTouched()) return;
+    ++mTouches[at].made;
+    if (!ClaimDelivery(mTouches[at])) return;
   }
-  EndEdit(index);
+  DeliverGestures(index);
 }
 
-void NAudioPluginInterface::EndEdits(const NArray<int32_t, 16>& indices) {
-  for (int32_t i = 0; i < indices.Count(); ++i)
-    EndEdit(indices[i]);
+bool NAudioPluginInterface::ClaimDelivery(TouchRecord& record) {
+  if (record.delivering || record.told == record.made) return false;
+  record.delivering = true;
+  return true;
+}
+
+void NAudioPluginInterface::DeliverGestures(int32_t index) {
+  for (;;) {
+    bool begin = false;
+    {
+      NScopedLock lock(mInterfaceLock, true, true);
+      // The claim keeps the record in the list.
+      const int32_t at = FindTouch(index);
+      TouchRecord& record = mTouches[at];
+      if (record.told == record.made) {
+        record.delivering = false;
+        if (!record.IsTouched()) mTouches.RemoveAt(at, false, true);
+        return;
+      }
+      // Changes alternate from a touch: the host's next call is a begin
+      // while it has heard an even number.
+      begin = (record.told & 1) == 0;
+      ++record.told;
+    }
+    try {
+      if (begin)
+        BeginEdit(index);
+      else
+        EndEdit(index);
+    } catch (...) {
+      // What is still owed goes to the next thread that changes the
+      // parameter or closes its gesture.
+      NScopedLock lock(mInterfaceLock, true, true);
+      const int32_t at = FindTouch(index);
+      TouchRecord& record = mTouches[at];
+      record.delivering = false;
+      if (!record.IsTouched() && record.told == record.made) mTouches.RemoveAt(at, false, true);
+      throw;
+    }
+  }
+}
+
+void NAudioPluginInterface::DeliverGestures(const NArray<int32_t, 16>& indices) {
+  std::exception_ptr failure;
+  for (int32_t i = 0; i < indices.Count(); ++i) {
+    try {
+      DeliverGestures(indices[i]);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void NAudioPluginInterface::Idle() {
@@ -232,23 +285,27 @@ void NAudioPluginInterface::RunDueLatencyChecks(NAudioPlugin& plugin) {
 }
 
 void NAudioPluginInterface::CloseStaleGestures() {
-  NArray<int32_t, 16> stale;
+  ReleaseGestures(true);
+}
+
+void NAudioPluginInterface::ReleaseGestures(bool staleOnly) {
+  NArray<int32_t, 16> claimed;
   {
     NScopedLock lock(mInterfaceLock, true, true);
     if (mTouches.Count() == 0) return;
+    // Room first: no record is claimed that a failed growth would leave claimed.
+    claimed.SetCapacity(claimed.CanonicalCapacity(mTouches.Count()));
     const uint32_t now = GetMillisecondTime();
-    for (int32_t i = 0; i < mTouches.Count();) {
+    for (int32_t i = 0; i < mTouches.Count(); ++i) {
+      TouchRecord& record = mTouches[i];
       // Signed 32-bit differences, so the clock's wrap closes nothing early.
-      const int64_t age = std::abs(int64_t{ElapsedMilliseconds(now, mTouches[i].time)});
-      if (age <= kGestureTimeout) {
-        ++i;
-        continue;
-      }
-      stale.Add(mTouches[i].index);
-      mTouches.RemoveAt(i, false, true);
+      const int64_t age = std::abs(int64_t{ElapsedMilliseconds(now, record.time)});
+      if (record.IsTouched() && (!staleOnly || age > kGestureTimeout)) ++record.made;
+      // Also what a host call that threw left owed.
+      if (ClaimDelivery(record)) claimed.Add(record.index);
     }
   }
-  EndEdits(stale);
+  DeliverGestures(claimed);
 }
 
 void NAudioPluginInterface::ReportChangedLatency(NAudioPlugin& plugin) {

@@ -58,10 +58,16 @@ public:
   static constexpr int32_t kTrackName = 2; // the host's name of the plug-in's track
   static constexpr int32_t kTextCount = 5;
 
-  // One open gesture: the parameter and its last touch on the millisecond clock.
+  // One parameter's gesture: its last touch on the millisecond clock, the
+  // touches and releases made (odd while touched) and how many of them were
+  // handed to the host, in order, by the one thread delivering them.
   struct TouchRecord {
     int32_t index = -1;
     uint32_t time = 0;
+    uint32_t made = 0;
+    uint32_t told = 0;
+    bool delivering = false;
+    bool IsTouched() const { return (made & 1) != 0; }
   };
 
   // The idle timer waits for AttachPlugin.
@@ -90,7 +96,8 @@ public:
   // The host's edit gesture and automated values. BeginEdit and EndEdit run
   // after the gesture list's lock is let go: the host may wait inside them
   // for a lock of its own, and a lock of ours held across a call into the
-  // host would be taken before the GUI lock that the call gives up.
+  // host would be taken before the GUI lock that the call gives up. Only the
+  // gesture list calls them, one call at a time for a parameter.
   virtual void BeginEdit(int32_t index) = 0;
   virtual void PerformEdit(int32_t index, double value) = 0;
   virtual void PerformEditDirect(int32_t index, double value) { PerformEdit(index, value); }
@@ -134,7 +141,12 @@ public:
   // set-up thread.
   void ApplySetup(bool onlyIfChanged);
 
-  // The gesture list. Any thread; BeginEdit and EndEdit run without its lock.
+  // The gesture list. Any thread but the audio thread; BeginEdit and EndEdit
+  // run without its lock. The host hears each parameter's begins and ends in
+  // the order they were made: a change made while another thread's call for
+  // that parameter is in the host stays in the list, and that thread hands
+  // it on once its call returns. A begin the host heard stays in the list
+  // until its end, for the stale close and EndAllGestures.
   void TouchParameter(int32_t index);
   void ReleaseParameter(int32_t index);
 
@@ -142,7 +154,8 @@ public:
   // the plug-in's automation suppressed meanwhile; an index outside the
   // host's parameters is ignored. Not on the audio thread.
   void SendAutomation(int32_t index, double value) noexcept;
-  // EndEdit for every open gesture, in order; the list empties. Any thread.
+  // Releases every touched parameter, its EndEdit in order after what the
+  // host is still owed. Any thread but the audio thread.
   void EndAllGestures();
 
   // The timer's tick: reports the changes the audio thread left, closes
@@ -268,8 +281,20 @@ private:
   // The record's position in the touch list, or -1; the lock held.
   int32_t FindTouch(int32_t index) const;
   void CloseStaleGestures();
-  // EndEdit for each index, in order; the gesture list's lock not held.
-  void EndEdits(const NArray<int32_t, 16>& indices);
+  // Releases every touched parameter (staleOnly: those untouched for longer
+  // than kGestureTimeout) and delivers what the host is owed where no other
+  // thread is delivering.
+  void ReleaseGestures(bool staleOnly);
+  // The lock held: whether this thread now delivers what record still owes
+  // the host (nothing owed, or another thread delivering: false).
+  static bool ClaimDelivery(TouchRecord& record);
+  // The claimed delivery: BeginEdit and EndEdit, in order, until the host
+  // has heard every change made; then the claim goes, and so does a released
+  // record. The lock not held.
+  void DeliverGestures(int32_t index);
+  // DeliverGestures for each claimed index, in order; a host call that
+  // throws stops none of the others.
+  void DeliverGestures(const NArray<int32_t, 16>& indices);
   void RunDueLatencyChecks(NAudioPlugin& plugin);
   void ReportChangedLatency(NAudioPlugin& plugin);
   void ReleasePlugin() noexcept;
@@ -323,7 +348,7 @@ private:
   std::atomic<bool> mHostValuesWaiting{false};
 
   NArray<TouchRecord, 16> mTouches;
-  NCriticalSection mInterfaceLock; // guards mTouches
+  NCriticalSection mInterfaceLock; // guards mTouches, never held across a host call
   int32_t mHostInputs = 1;
   int32_t mHostOutputs = 1;
   std::atomic<int32_t> mReportedLatency{0};

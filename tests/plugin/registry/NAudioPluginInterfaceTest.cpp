@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "FakeClock.h"
@@ -342,6 +343,190 @@ TEST_F(NAudioPluginInterfaceTest, AttachAnswersWhetherInitializeCompleted) {
     EXPECT_EQ(attached.GetHostChannelCount(), 1);
     EXPECT_EQ((attached.Config().optionB & 0x01) != 0, c.attached);
   }
+}
+
+// A host whose first BeginEdit of one parameter waits inside the host until
+// the test opens the gate. Calls are recorded as they return: what the host
+// heard, in the order it heard it.
+class WaitingBeginHost : public FakeHostInterface {
+public:
+  void BeginEdit(int32_t index) override {
+    int32_t expected = index;
+    if (held.compare_exchange_strong(expected, -1)) {
+      waiting.store(true);
+      WaitUntil([&] { return gate.load(); });
+    }
+    FakeHostInterface::BeginEdit(index);
+  }
+  // The edits as "B1", "E2", ...
+  std::vector<std::string> Heard() const {
+    std::vector<std::string> heard;
+    for (const Call& call : Calls())
+      if (call.kind == Kind::BeginEdit || call.kind == Kind::EndEdit)
+        heard.push_back((call.kind == Kind::BeginEdit ? "B" : "E") + std::to_string(call.index));
+    return heard;
+  }
+
+  std::atomic<int32_t> held{-1};
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> gate{false};
+};
+
+// What another thread does while parameter 1's BeginEdit waits in the host.
+enum class Beside { kRelease1, kTouch1, kTouch2, kStaleClose, kEndAll };
+
+// Parameter 1 is touched on one thread and its BeginEdit waits in the host;
+// meanwhile a second thread makes its changes and must return without
+// waiting for that call. Once BeginEdit returns, a stale close and an end of
+// all gestures follow: every gesture the host heard begin has ended, each
+// parameter's begins and ends in the order they were made.
+TEST_F(NAudioPluginInterfaceTest, ChangesBesideAWaitingBeginReachTheHostInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<Beside> beside;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"release", {Beside::kRelease1}, {"B1", "E1"}},
+      {"stale close", {Beside::kStaleClose}, {"B1", "E1"}},
+      {"end of all", {Beside::kEndAll}, {"B1", "E1"}},
+      {"refresh", {Beside::kTouch1}, {"B1", "E1"}},
+      {"release, touch", {Beside::kRelease1, Beside::kTouch1}, {"B1", "E1", "B1", "E1"}},
+      {"release, touch, release",
+       {Beside::kRelease1, Beside::kTouch1, Beside::kRelease1},
+       {"B1", "E1", "B1", "E1"}},
+      {"release, stale close", {Beside::kRelease1, Beside::kStaleClose}, {"B1", "E1"}},
+      {"another parameter", {Beside::kTouch2, Beside::kRelease1}, {"B2", "B1", "E1", "E2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.reset();
+    auto owned = std::make_unique<WaitingBeginHost>();
+    WaitingBeginHost& waiting = *owned;
+    host = std::move(owned);
+    Attach();
+    waiting.held.store(1);
+    std::thread toucher([&] { waiting.TouchParameter(1); });
+    std::atomic<bool> besideDone{false};
+    std::thread other;
+    if (WaitUntil([&] { return waiting.waiting.load(); })) {
+      other = std::thread([&] {
+        for (const Beside step : c.beside) {
+          switch (step) {
+          case Beside::kRelease1:
+            waiting.ReleaseParameter(1);
+            break;
+          case Beside::kTouch1:
+            waiting.TouchParameter(1);
+            break;
+          case Beside::kTouch2:
+            waiting.TouchParameter(2);
+            break;
+          case Beside::kStaleClose:
+            clock.Advance(NAudioPluginInterface::kGestureTimeout + 1);
+            waiting.Idle();
+            break;
+          case Beside::kEndAll:
+            waiting.EndAllGestures();
+            break;
+          }
+        }
+        besideDone.store(true);
+      });
+      EXPECT_TRUE(WaitUntil([&] { return besideDone.load(); })) << "waited for the host call";
+    }
+    waiting.gate.store(true);
+    toucher.join();
+    if (other.joinable()) other.join();
+    clock.Advance(NAudioPluginInterface::kGestureTimeout + 1);
+    waiting.Idle();
+    waiting.EndAllGestures();
+    EXPECT_EQ(waiting.Heard(), c.heard);
+  }
+}
+
+// Touches and releases of a few parameters from several threads: the host
+// hears each parameter's gesture begin and end by turns, never two of its
+// calls at once, and after an end of all gestures none is open.
+TEST_F(NAudioPluginInterfaceTest, GesturesFromManyThreadsReachTheHostByTurns) {
+  constexpr int32_t kParameters = 3;
+  struct TurnHost : FakeHostInterface {
+    void BeginEdit(int32_t index) override { Take(index, true); }
+    void EndEdit(int32_t index) override { Take(index, false); }
+    void Take(int32_t index, bool begin) {
+      if (inside[index].exchange(true)) overlapped.store(true);
+      if (open[index].exchange(begin) == begin) outOfTurn.store(true);
+      std::this_thread::yield(); // a host takes its time: the other threads go on
+      inside[index].store(false);
+    }
+    std::atomic<bool> inside[kParameters] = {};
+    std::atomic<bool> open[kParameters] = {};
+    std::atomic<bool> overlapped{false};
+    std::atomic<bool> outOfTurn{false};
+  };
+  host.reset();
+  auto owned = std::make_unique<TurnHost>();
+  TurnHost& turns = *owned;
+  host = std::move(owned);
+  std::vector<std::thread> threads;
+  for (int32_t t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int32_t i = 0; i < 2000; ++i) {
+        const int32_t index = (i + t) % kParameters;
+        if ((i / kParameters + t) % 2 == 0)
+          turns.TouchParameter(index);
+        else
+          turns.ReleaseParameter(index);
+      }
+    });
+  for (std::thread& thread : threads)
+    thread.join();
+  turns.EndAllGestures();
+  EXPECT_FALSE(turns.overlapped.load());
+  EXPECT_FALSE(turns.outOfTurn.load());
+  for (int32_t index = 0; index < kParameters; ++index)
+    EXPECT_FALSE(turns.open[index].load()) << index;
+}
+
+// A host call that throws hands on what the host is still owed: the next
+// change of its parameter delivers it, and an end of all gestures ends the
+// others even when one of its calls throws.
+TEST_F(NAudioPluginInterfaceTest, AHostCallThatThrowsLeavesNoGestureUndelivered) {
+  struct ThrowingHost : FakeHostInterface {
+    void BeginEdit(int32_t index) override {
+      if (index == throwBegin.exchange(-1)) throw std::runtime_error("host");
+      FakeHostInterface::BeginEdit(index);
+    }
+    void EndEdit(int32_t index) override {
+      if (index == throwEnd.exchange(-1)) throw std::runtime_error("host");
+      FakeHostInterface::EndEdit(index);
+    }
+    std::atomic<int32_t> throwBegin{-1};
+    std::atomic<int32_t> throwEnd{-1};
+  };
+  host.reset();
+  auto owned = std::make_unique<ThrowingHost>();
+  ThrowingHost& throwing = *owned;
+  host = std::move(owned);
+  throwing.throwBegin.store(1);
+  EXPECT_THROW(throwing.TouchParameter(1), std::runtime_error);
+  throwing.ReleaseParameter(1);
+  throwing.TouchParameter(1);
+  throwing.TouchParameter(2);
+  throwing.throwEnd.store(1);
+  EXPECT_THROW(throwing.EndAllGestures(), std::runtime_error);
+  std::vector<std::pair<Kind, int32_t>> heard;
+  for (const FakeHostInterface::Call& call : throwing.Calls())
+    heard.emplace_back(call.kind, call.index);
+  EXPECT_EQ(
+      heard,
+      (std::vector<std::pair<Kind, int32_t>>{
+          {Kind::EndEdit, 1}, {Kind::BeginEdit, 1}, {Kind::BeginEdit, 2}, {Kind::EndEdit, 2}}));
+  // Nothing is left open or owed.
+  throwing.TouchParameter(1);
+  throwing.EndAllGestures();
+  EXPECT_EQ(throwing.Count(Kind::BeginEdit), 3);
+  EXPECT_EQ(throwing.Count(Kind::EndEdit), 3);
 }
 
 // An adapter that leaves stopping the timer to the interface.
