@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "FakeClock.h"
-#include "core/threads/NThreadContract.h"
 #include "io/streams/NMemoryStream.h"
 #include "params/kinds/NParameterDouble.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -17,6 +16,7 @@
 #include "tests/LockHolder.h"
 #include "tests/plugin/FakeHostInterface.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/RampHookedGain.h"
 
 namespace {
 
@@ -45,32 +45,6 @@ public:
     gain.Declare(this, NString("Gain"), NString("Gain"), NString());
   }
   ReadHookedGain gain;
-};
-
-// A gain whose value follows its processing value along a ramp, as a
-// multiparameter's does. Once armed, the armed thread's apply of position
-// at runs a step, before the value takes it or after.
-class RampHookedGain : public NDecibelGainParameter {
-public:
-  RampHookedGain() : NDecibelGainParameter(-24, 24) {}
-  void ApplyNormalized(double position) noexcept override {
-    const bool hooked =
-        std::this_thread::get_id() == hookThread.load() && std::abs(position - at) < 1e-9;
-    if (hooked && !afterTaking) RunHook();
-    NDecibelGainParameter::ApplyNormalized(position);
-    TakePosition(position);
-    if (hooked && afterTaking) RunHook();
-  }
-  void RunHook() {
-    // What the step allocates on the audio thread is the test's, not the block's.
-    const NAudioAllocationAllowed step;
-    hookThread = std::thread::id();
-    std::exchange(hook, nullptr)();
-  }
-  std::function<void()> hook;
-  std::atomic<std::thread::id> hookThread{};
-  double at = 0;
-  bool afterTaking = false;
 };
 
 class RampHookedPlugin : public NAudioPlugin {
