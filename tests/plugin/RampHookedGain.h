@@ -13,9 +13,25 @@
 #include "core/threads/NThreadContract.h"
 #include "params/kinds/NParameterDouble.h"
 
+// The points of a ramp from 0.25 to 0.75 where the read-back tests step in:
+// the first once the value has it, the last before the value has it.
+struct RampHookPoint {
+  const char* name;
+  double at;
+  bool afterTaking;
+};
+inline constexpr RampHookPoint kRampHookPoints[] = {{"the ramp's first point", 0.25, true},
+                                                    {"the ramp's last point", 0.75, false}};
+
 class RampHookedGain : public NDecibelGainParameter {
 public:
   RampHookedGain() : NDecibelGainParameter(-24, 24) {}
+  // Step runs at point on the armed thread (hookThread).
+  void Arm(const RampHookPoint& point, std::function<void()> step) {
+    at = point.at;
+    afterTaking = point.afterTaking;
+    hook = std::move(step);
+  }
   void ApplyNormalized(double position) noexcept override {
     const bool hooked =
         std::this_thread::get_id() == hookThread.load() && std::abs(position - at) < 1e-9;

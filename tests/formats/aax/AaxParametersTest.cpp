@@ -239,15 +239,8 @@ TEST_F(AaxParametersTest, ARelativeChangeBesideAHeldParameterLockStartsFromTheHo
 // the value has the last point.
 TEST_F(AaxParametersTest, AReadBesideABlockThatRampsToTheHostsChangeAnswersTheChange) {
   SetFormatPluginCreator(&RampHookedCreate);
-  struct Case {
-    const char* name;
-    double at;
-    bool afterTaking;
-  };
-  const Case cases[] = {{"the ramp's first point", 0.25, true},
-                        {"the ramp's last point", 0.75, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const RampHookPoint& point : kRampHookPoints) {
+    SCOPED_TRACE(point.name);
     const FakeClock clock; // blocks keep arriving however slow the machine
     Instance instance;
     ASSERT_TRUE(instance.Start());
@@ -270,16 +263,14 @@ TEST_F(AaxParametersTest, AReadBesideABlockThatRampsToTheHostsChangeAnswersTheCh
     ASSERT_EQ(instance.adapter->GetParameterNormalizedValue(id.c_str(), &read), kSuccess);
     ASSERT_EQ(read, 0.75); // the change, waiting
     read = -1;
-    gain.at = c.at;
-    gain.afterTaking = c.afterTaking;
-    gain.hook = [&] {
+    gain.Arm(point, [&] {
       std::thread other([&] {
         uint32_t size = 0;
         instance.adapter->GetChunkSize(NAudioPluginAAXAdapter::kStateChunkId, &size);
         instance.adapter->GetParameterNormalizedValue(id.c_str(), &read);
       });
       other.join();
-    };
+    });
     process(true);
     EXPECT_EQ(gain.hook, nullptr); // the block reached the point
     EXPECT_EQ(read, 0.75);

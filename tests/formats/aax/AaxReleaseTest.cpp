@@ -81,28 +81,14 @@ protected:
     });
   }
 
-  // The GUI thread runs turn and comes to wait for the host's lock, which
-  // this thread holds while it releases the instance: the release returns
-  // within the bound, the instance stays until the GUI thread has left its
-  // code, and that thread frees it then.
+  // The host's release of the instance beside the GUI thread's turn
+  // (ReleaseBesideATurn).
   void ReleaseBeside(GuiThread& gui, const std::function<void()>& turn) {
-    HostLock& lock = TheHostLock();
-    lock.waiting = false;
-    std::unique_lock hold(lock.mutex);
-    gui.Post(turn);
-    RELEASE_CHILD_CHECK(WaitUntil([&] { return lock.waiting.load(); }), 10);
-    const int32_t destroyed = TestEffectPlugin::Destroyed().load();
-    const auto start = Clock::now();
-    instance->adapter.reset();
-    const auto took = Clock::now() - start;
-    instance->plugin = nullptr;
-    const bool freedUnderIt = TestEffectPlugin::Destroyed().load() != destroyed;
-    hold.unlock();
-    RELEASE_CHILD_CHECK(WithinBound(took), 11);
-    RELEASE_CHILD_CHECK(!freedUnderIt, 12);
-    RELEASE_CHILD_CHECK(
-        WaitUntil([&] { return TestEffectPlugin::Destroyed().load() == destroyed + 1; }), 13);
-    gui.Run([] {});
+    const auto release = [&] {
+      instance->adapter.reset();
+      instance->plugin = nullptr;
+    };
+    ReleaseBesideATurn(gui, turn, release, TestEffectPlugin::Destroyed());
   }
 
   std::unique_ptr<Instance> instance;

@@ -65,15 +65,8 @@ using HostValuesTest = PluginTest;
 // answers the change, not a point the value passes on its way, at the
 // ramp's start and at its end before the value has the last point.
 TEST_F(HostValuesTest, AReadBackBesideARampToTheHostsChangeAnswersTheChange) {
-  struct Case {
-    const char* name;
-    double at;
-    bool afterTaking;
-  };
-  const Case cases[] = {{"the ramp's first point", 0.25, true},
-                        {"the ramp's last point", 0.75, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const RampHookPoint& point : kRampHookPoints) {
+    SCOPED_TRACE(point.name);
     const FakeClock clock; // blocks keep arriving however slow the machine
     FakeHostInterface host;
     auto owned = std::make_unique<RampHookedPlugin>();
@@ -99,16 +92,14 @@ TEST_F(HostValuesTest, AReadBackBesideARampToTheHostsChangeAnswersTheChange) {
     host.SetHostParameter(0, 0.75);
     ASSERT_EQ(host.GetHostParameter(0), 0.75); // the change, waiting
     double read = -1;
-    plugin.gain.at = c.at;
-    plugin.gain.afterTaking = c.afterTaking;
-    plugin.gain.hook = [&] {
+    plugin.gain.Arm(point, [&] {
       std::thread other([&] {
         NMemoryStream stream;
         host.SaveState(stream);
         read = host.GetHostParameter(0);
       });
       other.join();
-    };
+    });
     block(true);
     EXPECT_EQ(read, 0.75);
   }
