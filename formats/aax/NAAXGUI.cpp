@@ -4,6 +4,7 @@
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NThreadContract.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
+#include "platform/ui/NGuiLock.h"
 #include "platform/ui/NGuiOwners.h"
 #include "plugin/object/NAudioPlugin.h"
 
@@ -11,13 +12,31 @@ NAAXGUI::~NAAXGUI() {
   NGuardedCall(
       "NAAXGUI::~NAAXGUI",
       [&] {
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
+        const NGuiOwnerScope owner(Owner());
         if (!mAdapter) return;
-        const NMainEntryScope entry(mAdapter->mThreadContract, "NAAXGUI::~NAAXGUI");
-        const NGuiOwnerScope owner(mAdapter->GetPlugin());
+        // Unlinked also from an ending adapter, whose end would reach this
+        // object; that end destroys the editor window itself.
         mAdapter->SetGUI(nullptr);
+        if (!Live()) return;
+        const NMainEntryScope entry(mAdapter->mThreadContract, "NAAXGUI::~NAAXGUI");
         if (NAudioPlugin* plugin = mAdapter->GetPlugin()) plugin->DestroyPluginWindow();
       },
       [](NException&) {});
+}
+
+void NAAXGUI::DetachAdapter() {
+  const std::lock_guard<NGuiMutex> gui(NGuiLock());
+  mAdapter = nullptr;
+  mAdapterGone = true;
+}
+
+const void* NAAXGUI::Owner() const {
+  return mAdapter ? mAdapter->GetPlugin() : nullptr;
+}
+
+bool NAAXGUI::Live() const {
+  return mAdapter && !mAdapter->IsEnding();
 }
 
 void NAAXGUI::CreateViewContents() {
@@ -25,11 +44,13 @@ void NAAXGUI::CreateViewContents() {
   NGuardedCall(
       kEntry,
       [&] {
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
         if (mAdapter || mAdapterGone) return;
         auto* adapter = dynamic_cast<NAudioPluginAAXAdapter*>(GetEffectParameters());
         if (!adapter) return;
-        const NMainEntryScope entry(adapter->mThreadContract, kEntry);
         const NGuiOwnerScope owner(adapter->GetPlugin());
+        if (adapter->IsEnding()) return;
+        const NMainEntryScope entry(adapter->mThreadContract, kEntry);
         mAdapter = adapter;
         adapter->SetGUI(this);
         if (NAudioPlugin* plugin = adapter->GetPlugin()) plugin->CreateEditor();
@@ -45,11 +66,12 @@ void NAAXGUI::CreateViewContainer() {
         CreateViewContents();
         void* handle = GetViewContainerPtr();
         const int32_t type = GetViewContainerType();
-        if (!mAdapter || !handle ||
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
+        const NGuiOwnerScope owner(Owner());
+        if (!Live() || !handle ||
             (type != aax::ViewContainer::kTypeHWND && type != aax::ViewContainer::kTypeX11))
           return;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         NAudioPlugin* plugin = mAdapter->GetPlugin();
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         if (!window) return;
@@ -67,9 +89,10 @@ void NAAXGUI::DeleteViewContainer() {
   NGuardedCall(
       kEntry,
       [&] {
-        if (!mAdapter) return;
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
+        const NGuiOwnerScope owner(Owner());
+        if (!Live()) return;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         NAudioPlugin* plugin = mAdapter->GetPlugin();
         if (plugin && plugin->GetEditorWindow()) plugin->SetEditorOpen(false);
       },
@@ -82,11 +105,12 @@ aax::Result NAAXGUI::GetViewSize(aax::ViewSize* size) const {
   return NGuardedCall(
       kEntry,
       [&] {
-        NAudioPlugin* plugin = mAdapter ? mAdapter->GetPlugin() : nullptr;
+        const std::lock_guard<NGuiMutex> gui(NGuiLock());
+        const NGuiOwnerScope owner(Owner());
+        NAudioPlugin* plugin = Live() ? mAdapter->GetPlugin() : nullptr;
         NPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
         if (!window) return aax::kErrorNullObject;
         const NMainEntryScope entry(mAdapter->mThreadContract, kEntry);
-        const NGuiOwnerScope owner(mAdapter->GetPlugin());
         const NPluginSize editor = window->GetSize();
         *size = {static_cast<float>(editor.height), static_cast<float>(editor.width)};
         return aax::kSuccess;

@@ -3,7 +3,9 @@
 // plug-in's editor window once the host connects it, puts the window into
 // each view container the host hands over, tells the host its size and
 // destroys the window with itself. The adapter and this object link each
-// other; whichever goes first clears the other's link.
+// other; whichever goes first clears the other's link. Each entry reads the
+// link under the GUI lock, inside the instance's code (NGuiOwnerScope), and
+// does nothing once the instance is ending.
 //
 // Threads: the host's GUI thread (the main-thread contract).
 
@@ -26,10 +28,9 @@ public:
 
   NAudioPluginAAXAdapter* GetAdapter() const { return mAdapter; }
   // The adapter goes first; its effect parameters are not looked at again.
-  void DetachAdapter() {
-    mAdapter = nullptr;
-    mAdapterGone = true;
-  }
+  // Under the GUI lock: an entry on another thread finds the adapter whole
+  // or none.
+  void DetachAdapter();
 
 protected:
   // Links this object and the instance's adapter (once) and makes the editor.
@@ -40,6 +41,11 @@ protected:
   void DeleteViewContainer() override;
 
 private:
+  // The owner of the adapter's code (its plug-in), or null.
+  const void* Owner() const;
+  // An adapter that is not being ended: one that is, is left at once.
+  bool Live() const;
+
   NFormatModuleReference mModule;
   NAudioPluginAAXAdapter* mAdapter = nullptr;
   bool mAdapterGone = false;

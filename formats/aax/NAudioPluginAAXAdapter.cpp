@@ -8,6 +8,7 @@
 #include "core/containers/NBuffer.h"
 #include "core/threads/NEntryGuard.h"
 #include "formats/NFormatPluginCreator.h"
+#include "platform/ui/NGuiLock.h"
 #include "plugin/object/NAudioPlugin.h"
 
 namespace {
@@ -19,15 +20,26 @@ NAudioPluginAAXAdapter::NAudioPluginAAXAdapter() {
 }
 
 NAudioPluginAAXAdapter::~NAudioPluginAAXAdapter() {
-  // No other thread's editor code, and no tick, may reach the overrides
-  // below once their members go.
+  // A GUI object the host keeps reaches this adapter no more; its calls
+  // under way on another thread end first. No other thread's editor code,
+  // and no tick, may reach the overrides below once their members go.
+  {
+    // Under the GUI lock, which the GUI object's destruction holds while it
+    // unlinks itself: the link read here is to an object still whole.
+    const std::lock_guard<NGuiMutex> lock(NGuiLock());
+    if (NAAXGUI* gui = mGUI.load()) gui->DetachAdapter();
+  }
   EndEditorElsewhere();
   Stop();
-  if (NAAXGUI* gui = mGUI.load()) gui->DetachAdapter();
+}
+
+void NAudioPluginAAXAdapter::Destroy() {
+  EndInstance([this] { delete this; });
 }
 
 NAudioPluginAAXAdapter* NAudioPluginAAXAdapter::Create(std::unique_ptr<NAudioPlugin> plugin) {
-  std::unique_ptr<NAudioPluginAAXAdapter> adapter(new NAudioPluginAAXAdapter());
+  std::unique_ptr<NAudioPluginAAXAdapter, aax::EffectParametersRelease> adapter(
+      new NAudioPluginAAXAdapter());
   bool attached = false;
   adapter->Construct(std::move(plugin), attached);
   // A plug-in that did not initialise is no instance to hand out.

@@ -46,7 +46,9 @@ public:
   // 44100 Hz; null (and nothing kept) when the plug-in did not initialise.
   // Host thread.
   static NAudioPluginAAXAdapter* Create(std::unique_ptr<NAudioPlugin> plugin);
-  ~NAudioPluginAAXAdapter() override;
+  // The host's release: deleted once no other thread runs the instance's
+  // code (EndInstance). Host thread.
+  void Destroy() override;
 
   // -- The host's calls (aax::EffectParameters).
   Result EffectInit() override;
@@ -60,7 +62,10 @@ public:
   Result GetChunk(aax::FourCharCode id, aax::ChunkRecord* chunk) override;
   Result SetChunk(aax::FourCharCode id, const aax::ChunkRecord* chunk) override;
 
-  // Parameters. A busy parameter lock answers empty texts and 0.
+  // Parameters. Values are the host's values (NAudioPluginInterface::
+  // GetHostParameter): while a block, a set-up or a load holds the
+  // parameters, a read answers the value last read or set; texts answer the
+  // texts last read.
   Result GetParameterName(const char* id, std::string* name) override;
   Result GetParameterNameOfLength(const char* id, std::string* name, int32_t limit) override;
   Result GetParameterValue(const char* id, double* value) override;
@@ -98,6 +103,10 @@ public:
   void TouchAutomation(int32_t index, NParameterGestureData& gesture) override;
   NAAXGUI* GetGUI() const { return mGUI.load(); }
   void SetGUI(NAAXGUI* gui) { mGUI.store(gui); }
+
+protected:
+  // Only Destroy deletes.
+  ~NAudioPluginAAXAdapter() override;
 
 private:
   friend class NAAXGUI;

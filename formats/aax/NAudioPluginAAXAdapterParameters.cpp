@@ -1,6 +1,8 @@
 // The host's view of the plug-in's parameters: their declaration, names,
 // value texts and values, the values the host sets, and the automation the
-// plug-in sends back. Host threads; reads never wait for the plug-in's
+// plug-in sends back. Values go both ways through the interface's host
+// values (NAudioPluginInterface::SetHostParameter, GetHostParameter), as
+// the other formats' do. Host threads; reads never wait for the plug-in's
 // parameter lock.
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
-#include "core/threads/NTriedLock.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
 #include "plugin/object/NAudioPlugin.h"
 
@@ -29,6 +30,11 @@ int64_t IndexOf(const char* id) {
   return index;
 }
 
+// The host parameter index of id; -1 beyond any index.
+int32_t HostIndexOf(const char* id) {
+  return static_cast<int32_t>(IndexOf(id));
+}
+
 std::string IdOf(int32_t index) {
   return std::to_string(index);
 }
@@ -39,33 +45,10 @@ std::string ToHostText(const NString& text) {
                      static_cast<size_t>(bytes.GetSize()));
 }
 
-// Runs read on the parameter at index when the parameter lock can be had
-// without waiting and the index is one of the host's parameters and one of
-// the records; false otherwise.
-template <class Read>
-bool GuardedRead(NAudioPlugin* plugin, int64_t index, Read&& read) {
-  if (!plugin || index < 0) return false;
-  const NTriedLock parameters(plugin->GetParameterLock());
-  if (!parameters.Held() || index >= plugin->GetHostParameterCount()) return false;
-  const NTriedLock registry(plugin->GetRegistryLock());
-  if (!registry.Held() || index >= plugin->GetParameterCount()) return false;
-  NParameterBase* parameter = plugin->GetParameterRecord(static_cast<int32_t>(index)).parameter;
-  if (!parameter) return false;
-  read(parameter);
-  return true;
-}
-
 // A busy lock answers the name last read.
 NString ReadName(NAudioPlugin* plugin, int64_t index) {
   NAudioPluginInterface* host = plugin ? plugin->GetInterface() : nullptr;
   return host ? host->ReadHostText(index, NAudioPluginInterface::HostText::kFullName) : NString();
-}
-
-double ReadValue(NAudioPlugin* plugin, int64_t index) {
-  double value = 0;
-  GuardedRead(plugin, index,
-              [&](NParameterBase* parameter) { value = parameter->GetNormalized(); });
-  return std::isfinite(value) ? value : 0.0;
 }
 
 double Limited(double value) {
@@ -99,7 +82,7 @@ void NAudioPluginAAXAdapter::DeclareParameters() {
     const NString name = ReadName(plugin, i).Mid(0, kNameLength);
     auto parameter =
         std::make_unique<Parameter>(IdOf(i), ToHostText(name), Parameter::Type::Float,
-                                    ReadValue(plugin, i), Parameter::Display::ThreeDecimals);
+                                    GetHostParameter(i), Parameter::Display::ThreeDecimals);
     const int32_t items = ReadHostStepCount(i);
     if (items > 0) {
       parameter->SetNumberOfSteps(items);
@@ -153,7 +136,7 @@ aax::Result NAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, 
   if (!value) return aax::kErrorNullArgument;
   if (IsBypass(id)) return EffectParameters::GetParameterNormalizedValue(id, value);
   return ParameterEntry("NAudioPluginAAXAdapter::GetParameterNormalizedValue", [&] {
-    *value = ReadValue(GetPlugin(), IndexOf(id));
+    *value = GetHostParameter(HostIndexOf(id));
     return aax::kSuccess;
   });
 }
@@ -161,7 +144,7 @@ aax::Result NAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, 
 aax::Result NAudioPluginAAXAdapter::GetParameterValue(const char* id, double* value) {
   if (!value) return aax::kErrorNullArgument;
   return ParameterEntry("NAudioPluginAAXAdapter::GetParameterValue", [&] {
-    *value = IsBypass(id) ? 0.0 : ReadValue(GetPlugin(), IndexOf(id));
+    *value = IsBypass(id) ? 0.0 : GetHostParameter(HostIndexOf(id));
     return aax::kSuccess;
   });
 }
@@ -175,10 +158,7 @@ aax::Result NAudioPluginAAXAdapter::SetParameterNormalizedValue(const char* id, 
       return aax::kSuccess;
     }
     if (aax::Parameter* parameter = Parameters().Find(id)) parameter->StoreValue(value);
-    const int64_t index = IndexOf(id);
-    if (index >= 0)
-      plugin->SetParameterNormalized(NParameterRamp::kEndOfBlock, static_cast<int32_t>(index),
-                                     Limited(value));
+    SetHostParameter(HostIndexOf(id), value);
     return aax::kSuccess;
   });
 }
@@ -187,11 +167,11 @@ aax::Result NAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* i
   return ParameterEntry("NAudioPluginAAXAdapter::SetParameterNormalizedRelative", [&] {
     NAudioPlugin* plugin = GetPlugin();
     if (!plugin || IsBypass(id) || std::isnan(change)) return aax::kSuccess;
-    const int64_t index = IndexOf(id);
-    const double value = Limited(ReadValue(plugin, index) + change);
-    if (index >= 0)
-      plugin->SetParameterNormalized(NParameterRamp::kEndOfBlock, static_cast<int32_t>(index),
-                                     value);
+    // From the value the host reads back: the one it last set while a
+    // block, a set-up or a load holds the parameters.
+    const int32_t index = HostIndexOf(id);
+    const double value = Limited(GetHostParameter(index) + change);
+    SetHostParameter(index, value);
     if (aax::Parameter* parameter = Parameters().Find(id)) parameter->StoreValue(value);
     return aax::kSuccess;
   });
@@ -209,11 +189,7 @@ aax::Result NAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* i
           plugin->SetBypass(Limited(value) >= 0.5);
           return;
         }
-        const int64_t index = IndexOf(id);
-        // The host path: applied under the plug-in's own locks.
-        if (index >= 0)
-          plugin->SetParameterNormalized(NParameterRamp::kEndOfBlock, static_cast<int32_t>(index),
-                                         Limited(value));
+        SetHostParameter(HostIndexOf(id), value);
       },
       [](NException&) {});
   return result;

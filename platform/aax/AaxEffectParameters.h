@@ -6,6 +6,10 @@
 // and a chunk of its own with every parameter's value ('elck'). Derived
 // effects override what they answer themselves and call the base for the rest.
 //
+// The host ends an instance with Destroy, its last call, never by deleting
+// it. The calls into the automation delegate are calls into the host
+// (NHostCallScope): they hold no part of the GUI lock.
+//
 // Threads: every entry on the host's threads, never the audio thread.
 
 #include <cstdint>
@@ -22,9 +26,12 @@ public:
   static constexpr FourCharCode kParameterChunkId = FourChars("elck");
 
   EffectParameters() = default;
-  virtual ~EffectParameters() = default;
   EffectParameters(const EffectParameters&) = delete;
   EffectParameters& operator=(const EffectParameters&) = delete;
+
+  // The host's release of the instance: deletes it. An effect whose code
+  // another thread still runs may leave its deletion to that thread.
+  virtual void Destroy() { delete this; }
 
   // The host's first call: keeps both (neither may be null), then EffectInit.
   Result Initialize(Controller* controller, AutomationDelegate* automation);
@@ -57,6 +64,8 @@ public:
   Result GenerateCoefficients();
 
 protected:
+  // Only Destroy deletes.
+  virtual ~EffectParameters() = default;
   ParameterManager& Parameters() { return mParameters; }
   Controller* GetController() const { return mController; }
   // The host's gesture of a parameter.
@@ -77,6 +86,13 @@ private:
   std::vector<Packet> mPackets;
   Controller* mController = nullptr;
   AutomationDelegate* mAutomation = nullptr;
+};
+
+// How a host holds an instance: letting go of it is the host's release.
+struct EffectParametersRelease {
+  void operator()(EffectParameters* effect) const {
+    if (effect) effect->Destroy();
+  }
 };
 
 } // namespace aax

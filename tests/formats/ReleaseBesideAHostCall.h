@@ -133,6 +133,31 @@ inline bool WithinBound(Clock::duration took) {
     }                                                                                              \
   } while (0)
 
+// The GUI thread runs turn and comes to wait for the host's lock, which
+// this thread holds while release ends the instance: the release returns
+// within the bound, the instance stays (destroyed, the count of instances
+// freed, does not move) until the GUI thread has left its code, and that
+// thread frees it then.
+inline void ReleaseBesideATurn(GuiThread& gui, const std::function<void()>& turn,
+                               const std::function<void()>& release,
+                               const std::atomic<int32_t>& destroyed) {
+  HostLock& lock = TheHostLock();
+  lock.waiting = false;
+  std::unique_lock hold(lock.mutex);
+  gui.Post(turn);
+  RELEASE_CHILD_CHECK(WaitUntil([&] { return lock.waiting.load(); }), 10);
+  const int32_t before = destroyed.load();
+  const auto start = Clock::now();
+  release();
+  const auto took = Clock::now() - start;
+  const bool freedUnderIt = destroyed.load() != before;
+  hold.unlock();
+  RELEASE_CHILD_CHECK(WithinBound(took), 11);
+  RELEASE_CHILD_CHECK(!freedUnderIt, 12);
+  RELEASE_CHILD_CHECK(WaitUntil([&] { return destroyed.load() == before + 1; }), 13);
+  gui.Run([] {});
+}
+
 // Runs body in a child process with the test's clock and a watchdog; the
 // test passes when body returns.
 inline void InChild(const std::function<void()>& body) {

@@ -207,7 +207,8 @@ TEST_F(AaxDescriptionTest, TheRegisteredProcedureCreatesAnInstance) {
   const Registration registration;
   const auto create = registration.Effect()->FindProc(EffectDescriptor::kProcEffectParameters);
   ASSERT_NE(create, nullptr);
-  std::unique_ptr<NAudioPluginAAXAdapter> adapter(static_cast<NAudioPluginAAXAdapter*>(create()));
+  std::unique_ptr<NAudioPluginAAXAdapter, aax::EffectParametersRelease> adapter(
+      static_cast<NAudioPluginAAXAdapter*>(create()));
   ASSERT_NE(adapter, nullptr);
   EXPECT_NE(dynamic_cast<TestEffectPlugin*>(adapter->GetPlugin()), nullptr);
 }

@@ -5,6 +5,9 @@
 #include "AaxTestSupport.h"
 #include "core/threads/NScopedLock.h"
 #include "plugin/object/NAudioPlugin.h"
+#include "tests/FakeClock.h"
+#include "tests/LockHolder.h"
+#include "tests/plugin/RampHookedGain.h"
 
 namespace {
 
@@ -25,6 +28,20 @@ public:
 };
 std::unique_ptr<NAudioPlugin> LongNameCreate(const NPluginDescription& description) {
   return std::make_unique<LongNamePlugin>(description, TestEffectPlugin::Options{});
+}
+
+// The test plug-in with one more gain, whose ramp a test steps into.
+class RampHookedEffect : public TestEffectPlugin {
+public:
+  using TestEffectPlugin::TestEffectPlugin;
+  void CreateParameters() override {
+    TestEffectPlugin::CreateParameters();
+    DeclareValue(hooked, "Hooked", "", NString(), -24, 24, 0, false);
+  }
+  RampHookedGain hooked;
+};
+std::unique_ptr<NAudioPlugin> RampHookedCreate(const NPluginDescription& description) {
+  return std::make_unique<RampHookedEffect>(description, TestEffectPlugin::Options{});
 }
 
 class AaxParametersTest : public AaxTest {
@@ -173,30 +190,91 @@ TEST_F(AaxParametersTest, ReadsGiveWayToABusyParameterLock) {
   Instance& instance = Started();
   const std::string gain = instance.IdOf(instance.plugin->gain);
   instance.plugin->gain.SetNormalized(0.6);
+  double value = -1;
+  EXPECT_EQ(instance.adapter->GetParameterNormalizedValue(gain.c_str(), &value), kSuccess);
+  EXPECT_NEAR(value, 0.6, 1e-9);
   const std::string name = Name(instance, gain, 31);
   const std::string text = ValueText(instance, gain, 0.5, 31);
   ASSERT_NE(name, "");
   ASSERT_NE(text, "");
-  std::atomic<bool> held{false};
-  std::atomic<bool> release{false};
-  std::thread holder([&] {
-    const NScopedLock lock(instance.plugin->GetParameterLock(), true, true);
-    held = true;
-    while (!release)
-      std::this_thread::yield();
-  });
-  while (!held)
-    std::this_thread::yield();
+  {
+    const LockHolder busy(instance.plugin->GetParameterLock(), true);
+    instance.plugin->gain.SetNormalized(0.2);
+    // The value and the texts last read.
+    value = -1;
+    EXPECT_EQ(instance.adapter->GetParameterNormalizedValue(gain.c_str(), &value), kSuccess);
+    EXPECT_NEAR(value, 0.6, 1e-9);
+    EXPECT_EQ(Name(instance, gain, 31), name);
+    EXPECT_EQ(ValueText(instance, gain, 0.5, 31), text);
+  }
+  EXPECT_EQ(instance.adapter->GetParameterNormalizedValue(gain.c_str(), &value), kSuccess);
+  EXPECT_NEAR(value, 0.2, 1e-9);
+}
+
+// A block, a set-up or a load holds the parameter lock: a relative change
+// made meanwhile starts from the value the host set, and the host reads the
+// new value back.
+TEST_F(AaxParametersTest, ARelativeChangeBesideAHeldParameterLockStartsFromTheHostsValue) {
+  Instance& instance = Started();
+  const std::string gain = instance.IdOf(instance.plugin->gain);
+  ASSERT_EQ(instance.adapter->SetParameterNormalizedValue(gain.c_str(), 0.6), kSuccess);
   double value = -1;
+  {
+    const LockHolder load(instance.plugin->GetParameterLock(), true);
+    ASSERT_EQ(instance.adapter->SetParameterNormalizedRelative(gain.c_str(), 0.1), kSuccess);
+    EXPECT_EQ(instance.adapter->GetParameterNormalizedValue(gain.c_str(), &value), kSuccess);
+    EXPECT_NEAR(value, 0.7, 1e-9);
+  }
+  Block block(16);
+  instance.Process(block);
+  EXPECT_NEAR(instance.plugin->gain.GetNormalized(), 0.7, 1e-9);
   EXPECT_EQ(instance.adapter->GetParameterNormalizedValue(gain.c_str(), &value), kSuccess);
-  EXPECT_EQ(value, 0.0);
-  // The texts last read.
-  EXPECT_EQ(Name(instance, gain, 31), name);
-  EXPECT_EQ(ValueText(instance, gain, 0.5, 31), text);
-  release = true;
-  holder.join();
-  EXPECT_EQ(instance.adapter->GetParameterNormalizedValue(gain.c_str(), &value), kSuccess);
-  EXPECT_NEAR(value, 0.6, 1e-9);
+  EXPECT_NEAR(value, 0.7, 1e-9);
+}
+
+// A host's change while blocks arrive waits for the next block, which ramps
+// the gain from 0.25 to it across the block. A save beside that block finds
+// the change taken; the host's read then answers the change, not a point
+// the value passes on its way, at the ramp's start and at its end before
+// the value has the last point.
+TEST_F(AaxParametersTest, AReadBesideABlockThatRampsToTheHostsChangeAnswersTheChange) {
+  SetFormatPluginCreator(&RampHookedCreate);
+  for (const RampHookPoint& point : kRampHookPoints) {
+    SCOPED_TRACE(point.name);
+    const FakeClock clock; // blocks keep arriving however slow the machine
+    Instance instance;
+    ASSERT_TRUE(instance.Start());
+    RampHookedGain& gain = static_cast<RampHookedEffect*>(instance.plugin)->hooked;
+    const std::string id = instance.IdOf(gain);
+    instance.adapter->SetParameterNormalizedValue(id.c_str(), 0.25);
+    Block block(64);
+    for (std::vector<float>& channel : block.in)
+      std::fill(channel.begin(), channel.end(), 0.5f);
+    const auto process = [&](bool hooked) {
+      std::thread audio([&] {
+        if (hooked) gain.hookThread = std::this_thread::get_id();
+        instance.Process(block);
+      });
+      audio.join();
+    };
+    process(false);
+    instance.adapter->SetParameterNormalizedValue(id.c_str(), 0.75);
+    double read = -1;
+    ASSERT_EQ(instance.adapter->GetParameterNormalizedValue(id.c_str(), &read), kSuccess);
+    ASSERT_EQ(read, 0.75); // the change, waiting
+    read = -1;
+    gain.Arm(point, [&] {
+      std::thread other([&] {
+        uint32_t size = 0;
+        instance.adapter->GetChunkSize(NAudioPluginAAXAdapter::kStateChunkId, &size);
+        instance.adapter->GetParameterNormalizedValue(id.c_str(), &read);
+      });
+      other.join();
+    });
+    process(true);
+    EXPECT_EQ(gain.hook, nullptr); // the block reached the point
+    EXPECT_EQ(read, 0.75);
+  }
 }
 
 TEST_F(AaxParametersTest, ValuesTheHostSetsAndChangesRelatively) {

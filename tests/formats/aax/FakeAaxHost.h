@@ -8,6 +8,7 @@
 // value update, as hosts do), and MIDI packets sent to it.
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -112,6 +113,7 @@ struct FakeAutomation : AutomationDelegate {
   }
   Result PostReleaseRequest(const char* id) override {
     Record("release " + std::string(id));
+    if (const auto call = onRelease.load()) call();
     return kSuccess;
   }
   Result PostSetValueRequest(const char* id, double value) override {
@@ -127,6 +129,8 @@ struct FakeAutomation : AutomationDelegate {
     return requests;
   }
   EffectParameters* echo = nullptr;
+  // Runs inside each release request, or null.
+  std::atomic<void (*)()> onRelease{nullptr};
   std::mutex mutex;
   std::vector<std::string> requests;
 };
@@ -231,7 +235,7 @@ struct Instance {
 
   FakeController controller;
   FakeAutomation automation;
-  std::unique_ptr<NAudioPluginAAXAdapter> adapter;
+  std::unique_ptr<NAudioPluginAAXAdapter, aax::EffectParametersRelease> adapter;
   TestEffectPlugin* plugin = nullptr;
   alignas(8) unsigned char privateData[8] = {};
 };

@@ -55,28 +55,16 @@ protected:
   }
 
   // The host's idle on the GUI thread comes to wait for the host's lock in
-  // opcode, which this thread holds while it ends the instance: the release
-  // returns within the bound, the instance stays until the GUI thread has
-  // left its code, and that thread frees it then.
+  // opcode, which this thread holds while it ends the instance
+  // (ReleaseBesideATurn).
   void ReleaseBesideTheIdle(GuiThread& gui, int32_t opcode) {
-    HostLock& lock = TheHostLock();
-    lock.waiting = false;
     gWaitingOpcode = opcode;
-    std::unique_lock hold(lock.mutex);
-    gui.Post([this] { Dispatch(effEditIdle); });
-    RELEASE_CHILD_CHECK(WaitUntil([&] { return lock.waiting.load(); }), 10);
-    const int32_t destroyed = Vst2TestEffect::Destroyed().load();
-    const auto start = Clock::now();
-    Dispatch(effClose);
-    const auto took = Clock::now() - start;
-    effect = nullptr;
-    const bool freedUnderIt = Vst2TestEffect::Destroyed().load() != destroyed;
-    hold.unlock();
-    RELEASE_CHILD_CHECK(WithinBound(took), 11);
-    RELEASE_CHILD_CHECK(!freedUnderIt, 12);
-    RELEASE_CHILD_CHECK(
-        WaitUntil([&] { return Vst2TestEffect::Destroyed().load() == destroyed + 1; }), 13);
-    gui.Run([] {});
+    const auto release = [&] {
+      Dispatch(effClose);
+      effect = nullptr;
+    };
+    ReleaseBesideATurn(
+        gui, [this] { Dispatch(effEditIdle); }, release, Vst2TestEffect::Destroyed());
   }
 };
 

@@ -55,29 +55,15 @@ protected:
     });
   }
 
-  // The GUI thread runs turn and comes to wait for the host's lock, which
-  // this thread holds while it ends the instance (terminate, then the last
-  // release): the release returns within the bound, the instance stays
-  // until the GUI thread has left its code, and that thread frees it then.
+  // The host ends the instance (terminate, then the last release) beside
+  // the GUI thread's turn (ReleaseBesideATurn).
   void ReleaseBeside(GuiThread& gui, const std::function<void()>& turn) {
-    HostLock& lock = TheHostLock();
-    lock.waiting = false;
-    std::unique_lock hold(lock.mutex);
-    gui.Post(turn);
-    RELEASE_CHILD_CHECK(WaitUntil([&] { return lock.waiting.load(); }), 10);
-    const int32_t destroyed = TestEffectPlugin::Destroyed().load();
-    const auto start = Clock::now();
-    instance->component->terminate();
-    instance->component->release();
-    const auto took = Clock::now() - start;
-    instance->component = nullptr;
-    const bool freedUnderIt = TestEffectPlugin::Destroyed().load() != destroyed;
-    hold.unlock();
-    RELEASE_CHILD_CHECK(WithinBound(took), 11);
-    RELEASE_CHILD_CHECK(!freedUnderIt, 12);
-    RELEASE_CHILD_CHECK(
-        WaitUntil([&] { return TestEffectPlugin::Destroyed().load() == destroyed + 1; }), 13);
-    gui.Run([] {});
+    const auto release = [&] {
+      instance->component->terminate();
+      instance->component->release();
+      instance->component = nullptr;
+    };
+    ReleaseBesideATurn(gui, turn, release, TestEffectPlugin::Destroyed());
   }
 
   FakeRunLoop runLoop;

@@ -53,7 +53,7 @@ struct Product {
 
   FakeController controller;
   FakeAutomation automation;
-  std::unique_ptr<NAudioPluginAAXAdapter> adapter;
+  std::unique_ptr<NAudioPluginAAXAdapter, aax::EffectParametersRelease> adapter;
 };
 
 } // namespace

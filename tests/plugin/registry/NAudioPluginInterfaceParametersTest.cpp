@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "FakeClock.h"
-#include "core/threads/NThreadContract.h"
 #include "io/streams/NMemoryStream.h"
 #include "params/kinds/NParameterDouble.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -17,6 +16,7 @@
 #include "tests/LockHolder.h"
 #include "tests/plugin/FakeHostInterface.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/RampHookedGain.h"
 
 namespace {
 
@@ -47,32 +47,6 @@ public:
   ReadHookedGain gain;
 };
 
-// A gain whose value follows its processing value along a ramp, as a
-// multiparameter's does. Once armed, the armed thread's apply of position
-// at runs a step, before the value takes it or after.
-class RampHookedGain : public NDecibelGainParameter {
-public:
-  RampHookedGain() : NDecibelGainParameter(-24, 24) {}
-  void ApplyNormalized(double position) noexcept override {
-    const bool hooked =
-        std::this_thread::get_id() == hookThread.load() && std::abs(position - at) < 1e-9;
-    if (hooked && !afterTaking) RunHook();
-    NDecibelGainParameter::ApplyNormalized(position);
-    TakePosition(position);
-    if (hooked && afterTaking) RunHook();
-  }
-  void RunHook() {
-    // What the step allocates on the audio thread is the test's, not the block's.
-    const NAudioAllocationAllowed step;
-    hookThread = std::thread::id();
-    std::exchange(hook, nullptr)();
-  }
-  std::function<void()> hook;
-  std::atomic<std::thread::id> hookThread{};
-  double at = 0;
-  bool afterTaking = false;
-};
-
 class RampHookedPlugin : public NAudioPlugin {
 public:
   RampHookedPlugin() : NAudioPlugin(NString("Orvela")) {}
@@ -91,15 +65,8 @@ using HostValuesTest = PluginTest;
 // answers the change, not a point the value passes on its way, at the
 // ramp's start and at its end before the value has the last point.
 TEST_F(HostValuesTest, AReadBackBesideARampToTheHostsChangeAnswersTheChange) {
-  struct Case {
-    const char* name;
-    double at;
-    bool afterTaking;
-  };
-  const Case cases[] = {{"the ramp's first point", 0.25, true},
-                        {"the ramp's last point", 0.75, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const RampHookPoint& point : kRampHookPoints) {
+    SCOPED_TRACE(point.name);
     const FakeClock clock; // blocks keep arriving however slow the machine
     FakeHostInterface host;
     auto owned = std::make_unique<RampHookedPlugin>();
@@ -125,16 +92,14 @@ TEST_F(HostValuesTest, AReadBackBesideARampToTheHostsChangeAnswersTheChange) {
     host.SetHostParameter(0, 0.75);
     ASSERT_EQ(host.GetHostParameter(0), 0.75); // the change, waiting
     double read = -1;
-    plugin.gain.at = c.at;
-    plugin.gain.afterTaking = c.afterTaking;
-    plugin.gain.hook = [&] {
+    plugin.gain.Arm(point, [&] {
       std::thread other([&] {
         NMemoryStream stream;
         host.SaveState(stream);
         read = host.GetHostParameter(0);
       });
       other.join();
-    };
+    });
     block(true);
     EXPECT_EQ(read, 0.75);
   }

@@ -101,7 +101,7 @@ struct Product {
 
   FakeController controller;
   FakeAutomation automation;
-  std::unique_ptr<NAudioPluginAAXAdapter> adapter;
+  std::unique_ptr<NAudioPluginAAXAdapter, aax::EffectParametersRelease> adapter;
   NAudioPlugin* plugin = nullptr;
   alignas(8) unsigned char privateData[8] = {};
 };
