@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NHostCallScope.h"
 #include "core/threads/NScopedLock.h"
 #include "formats/aax/NAAXGUI.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
@@ -30,6 +31,7 @@ int32_t NAudioPluginAAXAdapter::ChangeEditorSize(int32_t width, int32_t height) 
         const ResizeGuardHold hold(GetResizeGuard());
         aax::ViewContainer* container = gui->GetViewContainer();
         if (!hold.Held() || !container) return 0;
+        const NHostCallScope call;
         container->SetViewSize({static_cast<float>(height), static_cast<float>(width)});
         return 1;
       },
@@ -52,10 +54,11 @@ void NAudioPluginAAXAdapter::TouchAutomation(int32_t index, NParameterGestureDat
         const int32_t kind = gesture.gesture;
         aax::ViewContainer* container = gui->GetViewContainer();
         if (container && kind >= kLeftPress && kind <= kMiddleRelease) {
+          const std::string id = std::to_string(index);
+          const NHostCallScope call;
           uint32_t modifiers = 0;
           container->GetModifiers(&modifiers);
           if (kind != kLeftPress && kind != kLeftRelease) modifiers |= kOtherButton;
-          const std::string id = std::to_string(index);
           if (kind < kLeftRelease)
             container->HandleParameterMouseDown(id.c_str(), modifiers);
           else

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/threads/NHostCallScope.h"
+
 namespace aax {
 
 // The parameter chunk: int32 count, then per parameter one byte of id
@@ -61,8 +63,10 @@ Result EffectParameters::SetParameterNormalizedValue(const char* id, double valu
   Parameter* parameter = mParameters.Find(id);
   if (!parameter) return kErrorInvalidParameterId;
   if (!parameter->StoreValue(value)) return kErrorInvalidParameterId;
-  return mAutomation ? mAutomation->PostSetValueRequest(id, parameter->GetNormalizedValue())
-                     : kSuccess;
+  if (!mAutomation) return kSuccess;
+  const double normalized = parameter->GetNormalizedValue();
+  const NHostCallScope call;
+  return mAutomation->PostSetValueRequest(id, normalized);
 }
 
 Result EffectParameters::SetParameterNormalizedRelative(const char* id, double change) {
@@ -161,6 +165,7 @@ Result EffectParameters::GenerateCoefficients() {
     if (!packet.dirty) continue;
     packet.dirty = false;
     const auto value = static_cast<float>(packet.parameter->GetNormalizedValue());
+    const NHostCallScope call;
     mController->PostPacket(packet.field, &value, 4);
   }
   return kSuccess;
@@ -168,12 +173,16 @@ Result EffectParameters::GenerateCoefficients() {
 
 Result EffectParameters::TouchParameter(const char* id) {
   if (!mParameters.Find(id)) return kErrorInvalidParameterId;
-  return mAutomation ? mAutomation->PostTouchRequest(id) : kSuccess;
+  if (!mAutomation) return kSuccess;
+  const NHostCallScope call;
+  return mAutomation->PostTouchRequest(id);
 }
 
 Result EffectParameters::ReleaseParameter(const char* id) {
   if (!mParameters.Find(id)) return kErrorInvalidParameterId;
-  return mAutomation ? mAutomation->PostReleaseRequest(id) : kSuccess;
+  if (!mAutomation) return kSuccess;
+  const NHostCallScope call;
+  return mAutomation->PostReleaseRequest(id);
 }
 
 void EffectParameters::RegisterPacket(const char* id, int32_t field) {
