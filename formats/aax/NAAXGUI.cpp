@@ -2,6 +2,7 @@
 
 #include "core/module/NModule.h"
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NHostCallScope.h"
 #include "core/threads/NThreadContract.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
 #include "platform/ui/NGuiLock.h"
@@ -64,8 +65,13 @@ void NAAXGUI::CreateViewContainer() {
       kEntry,
       [&] {
         CreateViewContents();
-        void* handle = GetViewContainerPtr();
-        const int32_t type = GetViewContainerType();
+        void* handle = nullptr;
+        int32_t type = aax::ViewContainer::kTypeNull;
+        {
+          const NHostCallScope call;
+          handle = GetViewContainerPtr();
+          type = GetViewContainerType();
+        }
         const std::lock_guard<NGuiMutex> gui(NGuiLock());
         const NGuiOwnerScope owner(Owner());
         if (!Live() || !handle ||

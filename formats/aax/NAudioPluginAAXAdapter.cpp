@@ -7,6 +7,7 @@
 
 #include "core/containers/NBuffer.h"
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NHostCallScope.h"
 #include "formats/NFormatPluginCreator.h"
 #include "platform/ui/NGuiLock.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -66,7 +67,10 @@ void NAudioPluginAAXAdapter::Construct(std::unique_ptr<NAudioPlugin> plugin, boo
 
 aax::Result NAudioPluginAAXAdapter::EffectInit() {
   float rate = 0;
-  if (GetController()->GetSampleRate(&rate) != aax::kSuccess) rate = 0;
+  {
+    const NHostCallScope call;
+    if (GetController()->GetSampleRate(&rate) != aax::kSuccess) rate = 0;
+  }
   NGuardedCall(
       "NAudioPluginAAXAdapter::EffectInit",
       [&] {
@@ -86,14 +90,21 @@ void NAudioPluginAAXAdapter::PreparePlugin() {
       [&] {
         aax::StemFormat input = aax::kStemNone;
         aax::StemFormat output = aax::kStemNone;
-        if (GetController()->GetInputStemFormat(&input) != aax::kSuccess) input = aax::kStemNone;
-        if (GetController()->GetOutputStemFormat(&output) != aax::kSuccess) output = aax::kStemNone;
+        {
+          const NHostCallScope call;
+          if (GetController()->GetInputStemFormat(&input) != aax::kSuccess) input = aax::kStemNone;
+          if (GetController()->GetOutputStemFormat(&output) != aax::kSuccess)
+            output = aax::kStemNone;
+        }
         mInputChannels.store(aax::StemChannelCount(input));
         mOutputChannels.store(aax::StemChannelCount(output));
         SetChannelCounts(mInputChannels.load(), mOutputChannels.load());
         ApplySetup(false);
-        if (NAudioPlugin* plugin = GetPlugin())
-          GetController()->SetSignalLatency(plugin->GetReportedLatency());
+        if (NAudioPlugin* plugin = GetPlugin()) {
+          const int32_t latency = plugin->GetReportedLatency();
+          const NHostCallScope call;
+          GetController()->SetSignalLatency(latency);
+        }
       },
       [](NException&) {});
 }
@@ -214,7 +225,10 @@ void NAudioPluginAAXAdapter::ReportLatency(int32_t latency) {
       "NAudioPluginAAXAdapter::ReportLatency",
       [&] {
         NAudioPluginInterface::ReportLatency(latency);
-        if (mConstructed && GetController()) GetController()->SetSignalLatency(latency);
+        if (mConstructed && GetController()) {
+          const NHostCallScope call;
+          GetController()->SetSignalLatency(latency);
+        }
       },
       [](NException&) {});
 }

@@ -55,11 +55,11 @@ void NAudioPluginAAXAdapter::TouchAutomation(int32_t index, NParameterGestureDat
         const int32_t kind = gesture.gesture;
         aax::ViewContainer* container = gui->GetViewContainer();
         if (container && kind >= kLeftPress && kind <= kMiddleRelease) {
+          const std::string id = std::to_string(index);
           const NHostCallScope call;
           uint32_t modifiers = 0;
           container->GetModifiers(&modifiers);
           if (kind != kLeftPress && kind != kLeftRelease) modifiers |= kOtherButton;
-          const std::string id = std::to_string(index);
           if (kind < kLeftRelease)
             container->HandleParameterMouseDown(id.c_str(), modifiers);
           else

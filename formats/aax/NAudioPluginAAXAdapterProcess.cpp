@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NHostCallScope.h"
 #include "core/threads/NThreadContract.h"
 #include "formats/aax/NAudioPluginAAXAdapter.h"
 #include "platform/aax/AaxHost.h"
@@ -58,6 +59,8 @@ void NAudioPluginAAXAdapter::Process(const aax::AlgorithmContext& context) noexc
 void NAudioPluginAAXAdapter::GetPlaybackInfo() noexcept {
   NTransportInfo& info = GetTransport();
   info.Reset();
+  // Only the host's getters and the record they fill from here on.
+  const NHostCallScope call;
   const aax::Controller* controller = GetController();
   const aax::Transport* transport = controller ? controller->GetTransport() : nullptr;
   if (!transport) return;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NHostCallScope.h"
 #include "formats/NFormatPluginCreator.h"
 #include "formats/vst2/NAudioPluginVSTAdapter.h"
 #include "plugin/object/NAudioPlugin.h"
@@ -23,7 +24,13 @@ NAudioPluginVSTAdapter* NVST2DispatchCreateInstance(const char* name, const char
 }
 
 AEffect* NVST2CreateEffect(audioMasterCallback host) {
-  if (!host || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0) == 0) return nullptr;
+  if (!host) return nullptr;
+  intptr_t version = 0;
+  {
+    const NHostCallScope call;
+    version = host(nullptr, audioMasterVersion, 0, 0, nullptr, 0);
+  }
+  if (version == 0) return nullptr;
   NAudioPluginVSTAdapter* adapter = NVST2DispatchCreateInstance("Orvela", "", kVST2UniqueID, host);
   return adapter ? adapter->getAeffect() : nullptr;
 }

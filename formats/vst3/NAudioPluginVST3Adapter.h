@@ -178,8 +178,9 @@ private:
   // The processor takes it at once unless blocks arrive on another thread;
   // then it follows the host's change points, and the controller answers
   // the value until the second block with samples begun after the set has
-  // ended (the first may carry the points the host gathered before it). Main
-  // thread.
+  // ended (the first may carry the points the host gathered before it). A
+  // value the processor takes at once ends the one waiting for that block.
+  // Main thread.
   void SetControllerValue(ParamID id, double value);
   // The controller's value of id waiting for that block; NaN when none.
   double PendingValue(ParamID id) const;

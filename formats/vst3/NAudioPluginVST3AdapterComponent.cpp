@@ -23,6 +23,7 @@ constexpr int64_t kMaxStateBytes = int64_t{256} << 20;
 constexpr int32_t kStateReadPiece = 4096;
 
 NString HostName(FUnknown* context) {
+  const NHostCallScope call;
   auto* host = QueryInterface<IHostApplication>(context);
   if (!host) return NString();
   String128 name{};
@@ -295,7 +296,12 @@ vst3::tresult NAudioPluginVST3Adapter::setState(vst3::IBStream* state) {
         uint8_t piece[kStateReadPiece];
         for (;;) {
           int32_t read = 0;
-          if (state->read(piece, kStateReadPiece, &read) != kResultOk || read <= 0) break;
+          tresult got = kResultFalse;
+          {
+            const NHostCallScope call;
+            got = state->read(piece, kStateReadPiece, &read);
+          }
+          if (got != kResultOk || read <= 0) break;
           // A host that reports more than it was asked for is not believed.
           read = std::min(read, kStateReadPiece);
           if (collected.GetSize() + read > kMaxStateBytes) return vst3::kInternalError;
@@ -326,6 +332,7 @@ vst3::tresult NAudioPluginVST3Adapter::getState(vst3::IBStream* state) {
         // A failed save writes nothing: the host keeps no partial state.
         if (!SaveState(saved, PendingValueList()) || saved.GetSize() > INT32_MAX)
           return kResultFalse;
+        const NHostCallScope call;
         return state->write(saved.GetData(), static_cast<int32_t>(saved.GetSize()), nullptr);
       },
       [](NException&) { return kResultFalse; }, kResultFalse);

@@ -444,27 +444,33 @@ bool NAudioPluginVST3Adapter::ShowsContextMenu(int32_t index,
   NAudioPlugin* plugin = GetPlugin();
   if (!plugin || !plugin->GetEditorWindow() || !plugin->IsEditorShown()) return false;
   if (index < 0 || index >= HostParameterCount(*plugin)) return false;
-  if (!getComponentHandler() || !mEditorView) return false;
+  // An instance being ended takes no reference of a new target back.
+  if (!getComponentHandler() || !mEditorView || IsEnding()) return false;
   if (GetText(kHostName).FindNoCase(NString("Bitwig"), 0) >= 0) return false;
   if (gesture.gesture == kMiddlePress) return true;
   return gesture.gesture == kRightPress && (gesture.modifiers & kModifierKeys) == 0;
 }
 
 void NAudioPluginVST3Adapter::ShowContextMenu(int32_t index, NParameterGestureData& gesture) {
-  const Held<vst3::IComponentHandler3> handler(
-      vst3::QueryInterface<vst3::IComponentHandler3>(getComponentHandler()));
-  if (!handler) return;
+  // All the host's menu needs is read here, under the GUI lock: the calls
+  // into the host give it up, and another thread may close the view or end
+  // the instance meanwhile. The target's reference keeps the adapter for
+  // the menu; what runs the instance's code keeps it until it leaves.
+  std::vector<NPopupMenuItem> items;
+  GetPlugin()->BuildParameterMenu(index, items);
+  const Held<NPluginContextMenuTarget> target(new NPluginContextMenuTarget(*this, index));
+  vst3::IComponentHandler* const base = getComponentHandler();
+  vst3::IPlugView* const view = mEditorView;
   const ParamID id = static_cast<ParamID>(index);
-  const Held<vst3::IContextMenu> menu(handler->createContextMenu(mEditorView, &id));
+  // From here on only the host's objects, each held by a reference of ours.
+  const NHostCallScope call;
+  const Held<vst3::IComponentHandler3> handler(
+      vst3::QueryInterface<vst3::IComponentHandler3>(base));
+  if (!handler) return;
+  const Held<vst3::IContextMenu> menu(handler->createContextMenu(view, &id));
   if (!menu) return;
   gesture.gesture = kConsumed;
-  {
-    // The menu holds its own references to the target.
-    const Held<NPluginContextMenuTarget> target(new NPluginContextMenuTarget(*this, index));
-    std::vector<NPopupMenuItem> items;
-    GetPlugin()->BuildParameterMenu(index, items);
-    for (const NPopupMenuItem& item : items)
-      menu->addItem(HostItem(item), target.Get());
-  }
+  for (const NPopupMenuItem& item : items)
+    menu->addItem(HostItem(item), target.Get());
   menu->popup(gesture.x, gesture.y);
 }

@@ -164,6 +164,12 @@ void NAudioPluginVST3Adapter::SetControllerValue(ParamID id, double value) {
     mValuesPending.store(true);
     return;
   }
+  // The processor takes this value now: one left waiting from a set while
+  // blocks arrived is older, and no read-back or save may answer it. A block
+  // ending meanwhile drops the slot only by comparing it with what it read.
+  if (plugin && index < mPendingValueCount && !std::isnan(value) &&
+      plugin->GetAutomationSuppression() == 0)
+    mPendingValues[static_cast<size_t>(index)].value.store(kNoPendingValue);
   SetHostParameter(index, value);
 }
 

@@ -2,6 +2,7 @@
 // Host main thread.
 
 #include "core/threads/NEntryGuard.h"
+#include "core/threads/NHostCallScope.h"
 #include "formats/vst3/NAudioPluginVST3Adapter.h"
 #include "formats/vst3/NVST3Text.h"
 #include "platform/vst3/NVst3Strings.h"
@@ -70,7 +71,15 @@ vst3::tresult NAudioPluginVST3Adapter::setChannelContextInfos(vst3::IAttributeLi
       [&] {
         bool changed = false;
         char16 name[128] = {};
-        if (list->getString("channel name", name, sizeof(name)) == kResultOk) {
+        tresult named = kResultFalse;
+        int64_t colour = 0;
+        tresult coloured = kResultFalse;
+        {
+          const NHostCallScope call;
+          named = list->getString("channel name", name, sizeof(name));
+          coloured = list->getInt("channel color", &colour);
+        }
+        if (named == kResultOk) {
           name[127] = 0;
           const NString track = NString::FromWide(name);
           if (!EqualsNoCase(track, GetText(kTrackName))) {
@@ -78,9 +87,7 @@ vst3::tresult NAudioPluginVST3Adapter::setChannelContextInfos(vst3::IAttributeLi
             changed = true;
           }
         }
-        int64_t colour = 0;
-        if (list->getInt("channel color", &colour) == kResultOk &&
-            static_cast<uint32_t>(colour) != GetTrackColour()) {
+        if (coloured == kResultOk && static_cast<uint32_t>(colour) != GetTrackColour()) {
           SetTrackColour(static_cast<uint32_t>(colour));
           changed = true;
         }

@@ -64,8 +64,9 @@ Result EffectParameters::SetParameterNormalizedValue(const char* id, double valu
   if (!parameter) return kErrorInvalidParameterId;
   if (!parameter->StoreValue(value)) return kErrorInvalidParameterId;
   if (!mAutomation) return kSuccess;
+  const double normalized = parameter->GetNormalizedValue();
   const NHostCallScope call;
-  return mAutomation->PostSetValueRequest(id, parameter->GetNormalizedValue());
+  return mAutomation->PostSetValueRequest(id, normalized);
 }
 
 Result EffectParameters::SetParameterNormalizedRelative(const char* id, double change) {
@@ -164,6 +165,7 @@ Result EffectParameters::GenerateCoefficients() {
     if (!packet.dirty) continue;
     packet.dirty = false;
     const auto value = static_cast<float>(packet.parameter->GetNormalizedValue());
+    const NHostCallScope call;
     mController->PostPacket(packet.field, &value, 4);
   }
   return kSuccess;

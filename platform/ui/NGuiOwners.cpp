@@ -110,13 +110,17 @@ bool UncancelledLoopElsewhere(const Registry& registry, NGuiOwner owner) {
 }
 
 // Under the registry's lock: owner's end, taken from its record, when no
-// other thread runs its code and its ender waits no more; else none.
+// thread runs its code and its ender waits no more; else none. The calling
+// thread's own scopes of it count too: its outer frames still run in what
+// the end frees (an instance whose last reference goes inside its code).
 std::function<void()> TakeEnd(Registry& registry, NGuiOwner owner) {
   auto& endings = registry.endings;
   const auto found = std::find_if(endings.begin(), endings.end(), [&](const Ending& ending) {
     return ending.owner == owner && !ending.waiting;
   });
-  if (found == endings.end() || RunElsewhere(registry, owner)) return nullptr;
+  if (found == endings.end() || RunElsewhere(registry, owner) ||
+      Holds(tThread.record.owners, owner))
+    return nullptr;
   std::function<void()> end = std::move(found->end);
   endings.erase(found);
   return end;

@@ -94,9 +94,10 @@ bool NGuiEndOwnerElsewhere(const void* owner, std::chrono::milliseconds bound);
 
 // With the GUI lock held: ends owner's code elsewhere as
 // NGuiEndOwnerElsewhere does within bound, then answers end (which frees
-// what that code uses) when no other thread runs that code any more, for the
+// what that code uses) when no thread runs that code any more, for the
 // caller to run once it has let go of the GUI lock; else none, and the last
-// thread to leave that code runs end as it leaves. Returns within bound
+// thread to leave that code runs end as it leaves (the caller too, when it
+// runs inside that code itself). Returns within bound
 // either way. The owner is not entered again meanwhile, but by scopes that
 // find its ending their own way and leave at once. Raises std::bad_alloc
 // before anything else, end not taken.

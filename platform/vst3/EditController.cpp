@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/threads/NHostCallScope.h"
 #include "platform/vst3/NVst3Strings.h"
 
 namespace vst3 {
@@ -12,7 +13,11 @@ std::atomic<KnobMode> gKnobMode{0};
 
 // -- ComponentBase -------------------------------------------------------------
 
+// The host's objects are held and let go as calls into the host: the last
+// reference may run the host's code.
+
 ComponentBase::~ComponentBase() {
+  const NHostCallScope call;
   if (mHostContext) mHostContext->release();
 }
 
@@ -30,11 +35,13 @@ bool ComponentBase::isTypeOf(const char* name, bool askBaseClass) const {
 tresult ComponentBase::initialize(FUnknown* context) {
   if (mHostContext) return kResultFalse;
   mHostContext = context;
+  const NHostCallScope call;
   if (mHostContext) mHostContext->addRef();
   return kResultOk;
 }
 
 tresult ComponentBase::terminate() {
+  const NHostCallScope call;
   if (mHostContext) mHostContext->release();
   mHostContext = nullptr;
   return kResultOk;
@@ -60,6 +67,7 @@ tresult ComponentBase::notify(IMessage* message) {
 // -- EditController ------------------------------------------------------------
 
 EditController::~EditController() {
+  const NHostCallScope call;
   if (mComponentHandler) mComponentHandler->release();
 }
 
@@ -137,6 +145,7 @@ tresult EditController::setParamNormalized(ParamID id, ParamValue value) {
 
 tresult EditController::setComponentHandler(IComponentHandler* handler) {
   if (handler == mComponentHandler) return kResultTrue;
+  const NHostCallScope call;
   if (mComponentHandler) mComponentHandler->release();
   mComponentHandler = handler;
   if (mComponentHandler) mComponentHandler->addRef();

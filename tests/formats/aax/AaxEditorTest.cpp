@@ -5,12 +5,15 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AaxTestSupport.h"
 #include "formats/FakeEditorWindow.h"
 #include "formats/aax/NAAXGUI.h"
+#include "platform/ui/NGuiLock.h"
 
 namespace aaxtest {
 namespace {
@@ -19,14 +22,17 @@ struct FakeContainer : ViewContainer {
   int32_t GetType() override { return type; }
   void* GetPtr() override { return handle; }
   Result GetModifiers(uint32_t* out) override {
+    if (onCall) onCall();
     *out = modifiers;
     return kSuccess;
   }
   Result HandleParameterMouseDown(const char* id, uint32_t flags) override {
+    if (onCall) onCall();
     presses.push_back("down " + std::string(id) + " " + std::to_string(flags));
     return kSuccess;
   }
   Result HandleParameterMouseUp(const char* id, uint32_t flags) override {
+    if (onCall) onCall();
     presses.push_back("up " + std::string(id) + " " + std::to_string(flags));
     return kSuccess;
   }
@@ -41,7 +47,18 @@ struct FakeContainer : ViewContainer {
   std::vector<std::string> presses;
   std::vector<ViewSize> sizes;
   std::function<void()> onSize;
+  std::function<void()> onCall; // each call but SetViewSize
 };
+
+// Whether another thread could take the GUI lock now.
+bool GuiLockFreeElsewhere() {
+  bool free = false;
+  std::thread([&] {
+    free = NGuiLock().try_lock();
+    if (free) NGuiLock().unlock();
+  }).join();
+  return free;
+}
 
 class AaxEditorTest : public AaxTest {
 protected:
@@ -163,6 +180,22 @@ TEST_F(AaxEditorTest, PressesReachTheHostAndTheGestureBookkeeping) {
   EXPECT_TRUE(Press(instance->plugin->GetHostParameterCount(), 0).empty());
   EXPECT_TRUE(Press(-1, 0).empty());
   EXPECT_TRUE(instance->automation.Requests().empty());
+  gui->SetViewContainer(nullptr);
+}
+
+// A press and a size request from a window's message, which holds the GUI
+// lock: the host's container is called with no part of it held.
+TEST_F(AaxEditorTest, TheContainerIsCalledWithoutTheGUILock) {
+  Connect();
+  gui->SetViewContainer(&container);
+  std::vector<bool> free;
+  container.onCall = container.onSize = [&] { free.push_back(GuiLockFreeElsewhere()); };
+  {
+    const std::lock_guard<NGuiMutex> message(NGuiLock());
+    EXPECT_EQ(Press(2, 0).size(), 1u);
+    EXPECT_EQ(instance->adapter->ChangeEditorSize(400, 300), 1);
+  }
+  EXPECT_EQ(free, std::vector<bool>(3, true));
   gui->SetViewContainer(nullptr);
 }
 

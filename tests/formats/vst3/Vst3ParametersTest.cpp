@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -226,6 +227,61 @@ TEST_F(Vst3ParametersTest, ASaveAfterALateControllerSyncLeavesTheProcessorOnTheA
   const auto gain = static_cast<ParamID>(IndexOf(*fresh.plugin, fresh.plugin->gain));
   EXPECT_EQ(fresh.controller->getParamNormalized(gain), 0.0);
   fresh.Stop();
+}
+
+// The host's UI thread sets a value while blocks arrive, one block follows,
+// the blocks stop (a host that stops processing with its transport, or a
+// set-up waiting for the next block), and the host sets the value again:
+// the plug-in takes that value at once, the controller answers it, a save
+// holds it and so does an instance that loads the save; blocks that come
+// back keep it.
+TEST_F(Vst3ParametersTest, ASetOnceTheBlocksStoppedOutdatesTheValueSetWhileTheyArrived) {
+  FakeClock clock;
+  struct Case {
+    const char* what;
+    std::function<void(Instance&)> stop;
+  };
+  const Case cases[] = {
+      {"transport stopped", [&](Instance&) { clock.Advance(5000); }},
+      {"a set-up pending",
+       [](Instance& instance) {
+         ProcessSetup setup{kRealtime, kSample32, 256, 44100};
+         ASSERT_EQ(instance.processor->setupProcessing(&setup), kResultOk);
+       }},
+  };
+  const auto onUi = [](const std::function<void()>& step) { std::thread(step).join(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Instance instance;
+    instance.Start();
+    const auto gain = static_cast<ParamID>(IndexOf(*instance.plugin, instance.plugin->gain));
+    IEditController& controller = *instance.controller;
+    FakeChanges none;
+    Run(instance, none);
+    onUi([&] { controller.setParamNormalized(gain, 0.25); });
+    Run(instance, none);
+    c.stop(instance);
+    double read = -1;
+    FakeStream state;
+    onUi([&] {
+      controller.setParamNormalized(gain, 0.75);
+      read = controller.getParamNormalized(gain);
+      EXPECT_EQ(instance.component->getState(&state), kResultOk);
+    });
+    EXPECT_EQ(read, 0.75);
+    EXPECT_DOUBLE_EQ(instance.plugin->gain.GetNormalized(), 0.75);
+    Instance fresh;
+    fresh.Start();
+    ASSERT_EQ(fresh.component->setState(&state), kResultOk);
+    EXPECT_DOUBLE_EQ(fresh.controller->getParamNormalized(gain), 0.75);
+    fresh.Stop();
+    Run(instance, none);
+    Run(instance, none);
+    onUi([&] { read = controller.getParamNormalized(gain); });
+    EXPECT_DOUBLE_EQ(read, 0.75);
+    EXPECT_DOUBLE_EQ(instance.plugin->gain.GetNormalized(), 0.75);
+    instance.Stop();
+  }
 }
 
 TEST_F(Vst3ParametersTest, ChangePointsBypassAndProgram) {

@@ -164,6 +164,23 @@ TEST(NGuiOwnersTest, AnOwnerEndedBesideAThreadInItsCodeEndsAsThatThreadLeavesIt)
   EXPECT_EQ(endedOn.load(), std::this_thread::get_id());
 }
 
+// An owner ended on a thread inside its own code (its last reference let
+// go there) is ended as that thread's outer scope of it goes, not before.
+TEST(NGuiOwnersTest, AnOwnerEndedInsideItsOwnCodeEndsAsItsOuterScopeGoes) {
+  const int owner = 0;
+  bool ended = false;
+  {
+    const NGuiOwnerScope outer(&owner);
+    {
+      const NGuiOwnerScope inner(&owner);
+      const std::lock_guard<NGuiMutex> gui(NGuiLock());
+      EXPECT_FALSE(NGuiEndOwner(&owner, milliseconds(50), [&] { ended = true; }));
+    }
+    EXPECT_FALSE(ended);
+  }
+  EXPECT_TRUE(ended);
+}
+
 const void* gOwnerSeen = nullptr;
 
 LRESULT RecordOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -532,7 +532,9 @@ struct OfflineSweep {
   OfflineRender render;
   int32_t first, end; // the parameters [first, end)
 };
-void PrintTo(const OfflineSweep& sweep, std::ostream* out) { *out << sweep.name; }
+void PrintTo(const OfflineSweep& sweep, std::ostream* out) {
+  *out << sweep.name;
+}
 
 class OfflineRenderChange : public ProductHostTest,
                             public testing::WithParamInterface<OfflineSweep> {};
@@ -549,7 +551,8 @@ TEST_P(OfflineRenderChange, AChangeRightBeforeAnOfflineRenderIsHeardInIt) {
     SCOPED_TRACE(testing::Message() << i << " " << sweep.name);
     const float value = FarValue(fresh.effect->getParameter(fresh.effect, i));
     const std::vector<float> late = sweep.render(clock, i, value, Moment::kAfterSetup);
-    const double fromEarly = LateDistance(late, sweep.render(clock, i, value, Moment::kBeforeSetup));
+    const double fromEarly =
+        LateDistance(late, sweep.render(clock, i, value, Moment::kBeforeSetup));
     const double fromNone = LateDistance(late, sweep.render(clock, i, value, Moment::kNever));
     // Closer to the render that had the change than to the one without it,
     // unless the change is too quiet to tell.
@@ -560,12 +563,11 @@ TEST_P(OfflineRenderChange, AChangeRightBeforeAnOfflineRenderIsHeardInIt) {
 constexpr int32_t kSweepHalf = kPublicMultiParameters / 2;
 INSTANTIATE_TEST_SUITE_P(
     Halves, OfflineRenderChange,
-    testing::Values(OfflineSweep{"Vst2FirstHalf", &Vst2OfflineRender, 0, kSweepHalf},
-                    OfflineSweep{"Vst2SecondHalf", &Vst2OfflineRender, kSweepHalf,
-                                 kPublicMultiParameters},
-                    OfflineSweep{"Vst3FirstHalf", &Vst3OfflineRender, 0, kSweepHalf},
-                    OfflineSweep{"Vst3SecondHalf", &Vst3OfflineRender, kSweepHalf,
-                                 kPublicMultiParameters}),
+    testing::Values(
+        OfflineSweep{"Vst2FirstHalf", &Vst2OfflineRender, 0, kSweepHalf},
+        OfflineSweep{"Vst2SecondHalf", &Vst2OfflineRender, kSweepHalf, kPublicMultiParameters},
+        OfflineSweep{"Vst3FirstHalf", &Vst3OfflineRender, 0, kSweepHalf},
+        OfflineSweep{"Vst3SecondHalf", &Vst3OfflineRender, kSweepHalf, kPublicMultiParameters}),
     [](const testing::TestParamInfo<OfflineSweep>& info) { return info.param.name; });
 
 // A change the host made while no blocks arrived, on its way to the
@@ -587,7 +589,8 @@ TEST_F(ProductHostParameters, AChangeMadeBeforeASetUpIsHeardAfterIt) {
 // reads back and what its next save holds, in both formats: an instance
 // that loads the saved state reads back the same. The change comes right
 // after the blocks, with a later block or without one (a host that stops
-// calling process when its transport stops), or once the blocks stopped.
+// calling process when its transport stops), or once the blocks stopped,
+// also after a change made while they arrived that one more block followed.
 TEST_F(ProductHostParameters, WhatAHostReadsBackIsWhatItsSavedStateHolds) {
   FakeClock clock;
   constexpr int32_t kLevel = 1;
@@ -595,9 +598,12 @@ TEST_F(ProductHostParameters, WhatAHostReadsBackIsWhatItsSavedStateHolds) {
     const char* what;
     int32_t pause; // ms between the blocks and the change
     bool laterBlock;
+    bool changedBefore; // a change, then one block, before the pause
   };
-  for (const Case& c : {Case{"no later block", 0, false}, Case{"a later block", 0, true},
-                        Case{"blocks stopped", 5000, false}}) {
+  for (const Case& c :
+       {Case{"no later block", 0, false, false}, Case{"a later block", 0, true, false},
+        Case{"blocks stopped", 5000, false, false},
+        Case{"blocks stopped after a change and a block", 5000, false, true}}) {
     SCOPED_TRACE(c.what);
     Vst2Product two;
     two.Start();
@@ -611,6 +617,13 @@ TEST_F(ProductHostParameters, WhatAHostReadsBackIsWhatItsSavedStateHolds) {
     };
     for (int32_t k = 0; k < 4; ++k)
       render();
+    if (c.changedBefore) {
+      // From the host's main thread, which a joined audio thread's id never
+      // names again.
+      two.effect->setParameter(two.effect, kLevel, 0.4f);
+      three.controller->setParamNormalized(kLevel, 0.4);
+      render();
+    }
     clock.Advance(c.pause);
     std::thread ui([&] {
       two.effect->setParameter(two.effect, kLevel, 0.9f);
