@@ -119,6 +119,8 @@ private:
   // Appends an entry of the event; raises std::bad_alloc and changes nothing
   // when memory runs out.
   void Append(NEventBase& event, NGuiOwner owner);
+  // The oldest entry, past those cleared; some must wait. Allocates nothing.
+  const Entry& Oldest() noexcept;
   // Takes the oldest entry; some must wait. Allocates nothing.
   Entry TakeOldest();
   // Clears every entry of the event where it stands; allocates nothing.
