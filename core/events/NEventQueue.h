@@ -47,9 +47,8 @@ public:
   // owner it was posted inside (NGuiOwnerScope); entries added meanwhile
   // wait for the next drain, as do those left when it stops early, at an
   // entry whose run could reach the retired objects being deleted
-  // (NQueuedRuns). Inside a call into the
-  // host (NHostCallScope) it runs nothing: an event could call the host
-  // again inside that call.
+  // (NQueuedRuns). Inside a call into the host (NHostCallScope) it runs
+  // nothing: an event could call the host again inside that call.
   // Called on the GUI thread (the window system's timer) and by the thread
   // that applies a multiparameter trigger.
   void ExecutePending();
