@@ -362,8 +362,9 @@ private:
 // "Enabled" switch and "Bank", lane masks and index arrays, mute,
 // skip-while-bypassed, feed bus and MIDI acceptance settings. When the last
 // reference goes (the host's list and every routing set let it go) it
-// leaves the host on that thread and is freed once no queued callback runs
-// (NQueuedRuns): a GUI thread may still be setting its editor up.
+// leaves the host on that thread and is freed once no queued callback of its
+// instance runs (NQueuedRuns): a GUI thread may still be setting its editor
+// up.
 class NAudioPluginModular::Module : public NAudioPluginWithFX::HostedPlugin,
                                     public NMIDIFilter,
                                     public NRetiredObject {

@@ -57,8 +57,11 @@ std::shared_ptr<NAudioPluginModular::Module>
 NAudioPluginModular::Module::Make(NAudioPluginModular& host, const NModularModuleType& type,
                                   const NString& id) {
   return std::shared_ptr<Module>(new Module(host, type, id), [](Module* module) noexcept {
+    // Only its instance's queued runs can reach it: named before it leaves
+    // the tree.
+    const NGuiOwner instance = module->plugin->GetRoot().GetGuiOwner();
     module->plugin->DetachFromParent();
-    NQueuedRuns::Retire(module);
+    NQueuedRuns::Retire(module, instance);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/events/NQueuedRuns.h"
 #include "core/threads/NHostCallScope.h"
+#include "platform/ui/NGuiOwners.h"
 
 template class NFilteredEvent<NNoFilter>;
 
@@ -37,12 +38,14 @@ void NEventTarget::DisconnectAll() {
 void NEventBase::ExecutePendingEvent() {
   if (NHostCallScope::IsInside()) return;
   std::optional<NGlobalLock> held(std::in_place);
-  if (!NQueuedRuns::BeginInOwner(held)) return;
+  // The run is the caller's owner's, as an entry posted now would be.
+  NQueuedRuns::Run run;
+  if (!NQueuedRuns::BeginInOwner(held, run, NGuiInnermostOwner())) return;
   // A coalesced record still on a queue's lock-free list is the oldest: it is
   // listed first, as a drain would.
   if (GetSlotState() == kSlotPushed) NEventQueue::ListEveryPushed();
   mRunOldest(*this, held);
-  NQueuedRuns::End(held);
+  NQueuedRuns::End(held, run);
 }
 
 void NEventBase::Detach() {

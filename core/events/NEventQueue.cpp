@@ -89,12 +89,17 @@ void NEventQueue::Append(NEventBase& event, NGuiOwner owner) {
   ++link->count;
 }
 
-NEventQueue::Entry NEventQueue::TakeOldest() {
+const NEventQueue::Entry& NEventQueue::Oldest() noexcept {
   while (!mEntries[mHead].event) {
     ++mHead;
     --mRemoved;
   }
-  const Entry entry = mEntries[mHead++];
+  return mEntries[mHead];
+}
+
+NEventQueue::Entry NEventQueue::TakeOldest() {
+  const Entry entry = Oldest();
+  ++mHead;
   EventLink* link = LinkOf(*entry.event);
   if (--link->count == 0) Unlink(*entry.event, *link);
   RestartIfIdle();
@@ -238,14 +243,16 @@ void NEventQueue::ExecutePending() {
   const int32_t backlog = Waiting();
   for (int32_t taken = 0; taken < backlog; ++taken) {
     if (!held) held.emplace();
-    if (Waiting() == 0 || !NQueuedRuns::Begin(held)) return;
+    // The run is its entry's owner's, whose retired objects it holds back.
+    NQueuedRuns::Run run;
+    if (Waiting() == 0 || !NQueuedRuns::Begin(held, run, Oldest().owner)) return;
     const Entry entry = TakeOldest();
     const NGuiOwnerScope owner(entry.owner);
     // Still under the lock, which the event's destructor needs to leave the
     // queue: the event lives until its runner has copied the record and
     // linked its run, and the run then notices a destruction.
     entry.event->mRunOldest(*entry.event, held);
-    NQueuedRuns::End(held);
+    NQueuedRuns::End(held, run);
   }
 }
 

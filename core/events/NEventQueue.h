@@ -45,10 +45,10 @@ public:
 
   // Runs the backlog found on entry, oldest first, each as the code of the
   // owner it was posted inside (NGuiOwnerScope); entries added meanwhile
-  // wait for the next drain, as do those left when it stops early while
-  // retired objects are being deleted (NQueuedRuns). Inside a call into the
-  // host (NHostCallScope) it runs nothing: an event could call the host
-  // again inside that call.
+  // wait for the next drain, as do those left when it stops early, at an
+  // entry whose run could reach the retired objects being deleted
+  // (NQueuedRuns). Inside a call into the host (NHostCallScope) it runs
+  // nothing: an event could call the host again inside that call.
   // Called on the GUI thread (the window system's timer) and by the thread
   // that applies a multiparameter trigger.
   void ExecutePending();
@@ -119,6 +119,8 @@ private:
   // Appends an entry of the event; raises std::bad_alloc and changes nothing
   // when memory runs out.
   void Append(NEventBase& event, NGuiOwner owner);
+  // The oldest entry, past those cleared; some must wait. Allocates nothing.
+  const Entry& Oldest() noexcept;
   // Takes the oldest entry; some must wait. Allocates nothing.
   Entry TakeOldest();
   // Clears every entry of the event where it stands; allocates nothing.

@@ -145,7 +145,8 @@ std::vector<NGuiOwner> CurrentOwners() {
 NGuiOwnerLife::NGuiOwnerLife(const void* owner) : mOwner(owner) {
   Registry& registry = TheRegistry();
   const std::lock_guard lock(registry.mutex);
-  registry.lives[mOwner] = ++registry.lastLife;
+  mLife = ++registry.lastLife;
+  registry.lives[mOwner] = mLife;
 }
 
 NGuiOwnerLife::~NGuiOwnerLife() {

@@ -38,8 +38,12 @@ public:
   NGuiOwnerLife(const NGuiOwnerLife&) = delete;
   NGuiOwnerLife& operator=(const NGuiOwnerLife&) = delete;
 
+  // The owner as its scopes record it while this lives.
+  NGuiOwner Owner() const { return {mOwner, mLife}; }
+
 private:
   const void* mOwner;
+  uint64_t mLife = 0;
 };
 
 // While it lives, the calling thread runs code of owner. The scope that

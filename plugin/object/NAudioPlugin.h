@@ -593,6 +593,9 @@ public:
   void AddSubPluginParameters(NAudioPlugin& child, const NString& prefix, bool hide);
   // The top of the parent chain.
   NAudioPlugin& GetRoot();
+  // This plug-in as the owner of GUI code; the root's names the instance,
+  // whose code every editor, window and queued click runs in.
+  NGuiOwner GetGuiOwner() const { return mGuiOwnerLife.Owner(); }
 
 private:
   // The new processing rate and channel count for the modulation sources.

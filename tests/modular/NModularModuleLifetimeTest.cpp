@@ -10,15 +10,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "RecordingModule.h"
 #include "WaitUntil.h"
+#include "core/events/NEvent.h"
 #include "core/events/NEventQueue.h"
 #include "core/threads/NGlobalLock.h"
 #include "formats/product/ChildWatchdog.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
+#include "platform/ui/NGuiOwners.h"
 
 namespace {
 
@@ -123,6 +126,130 @@ TEST(NModularModuleLifetime, AModuleReplacedUnderItsQueuedEditorSetupGoesOnceThe
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Two instances side by side: a queued run holds back only the modules that
+// it can reach, those of its own instance. A dialog open in a queued click of
+// one instance keeps no module of another that a load replaces.
+
+// What the probe module and the held run report, in memory that outlives
+// them.
+struct ProbeRecord {
+  std::atomic<bool> holdSetup{false}; // the module's editor set-up is the held run
+  std::atomic<bool> running{false};   // the held run has begun
+  std::atomic<bool> release{false};   // the test lets the held run return
+  std::atomic<bool> freed{false};
+  std::atomic<std::thread::id> freedOn{};
+};
+
+ProbeRecord& Probe() {
+  static ProbeRecord record;
+  return record;
+}
+
+// The held run's body: returns once the test releases it.
+void HoldProbeRun() {
+  Probe().running.store(true);
+  WaitUntil([] { return Probe().release.load(); });
+}
+
+class ProbeModule : public RecordingModule {
+public:
+  using RecordingModule::RecordingModule;
+  static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription& description) {
+    return CreateHosted<ProbeModule>(description);
+  }
+  ~ProbeModule() override {
+    Probe().freedOn.store(std::this_thread::get_id());
+    Probe().freed.store(true);
+  }
+  void OnSetupGUI() override {
+    if (Probe().holdSetup.load()) HoldProbeRun();
+  }
+};
+
+class ProbeListener : public NEventTarget {
+public:
+  void OnHeld(NEventData&) { HoldProbeRun(); }
+};
+
+class ProbeHost : public TestModularHost {
+public:
+  void LoadEmptyGrid() {
+    NXmlElement state("Modularsettings");
+    state.AddSubItem("Plugins");
+    StoreLock(NStoreContext(0, &state), true, false);
+  }
+  NModularModuleType probe{NString("Probe"),    NString(), NString(), NString("Tools"),
+                           ProbeModule::Create, 1,         1,         false};
+};
+
+// The global lock in force for as long as it lives.
+struct ProbeLockRunning {
+  ProbeLockRunning() { NGlobalLock::SetRunning(true); }
+  ~ProbeLockRunning() { NGlobalLock::SetRunning(false); }
+};
+
+enum class HeldRun { kOtherInstance, kNoOwner, kOwnInstance, kOwnModule };
+
+struct HeldRunCase {
+  const char* name;
+  HeldRun run;
+  bool holds; // A's replaced module waits for the run to end
+};
+
+TEST(NModularModuleLifetime, AReplacedModuleWaitsOnlyForQueuedRunsThatCanReachIt) {
+  // An owner-less entry may be any instance's (the audio thread pushes a
+  // module's parameter refresh, a set-up pushes its editor set-up), so its
+  // run holds every module back; the module's own set-up is such an entry.
+  const HeldRunCase cases[] = {
+      {"a queued run of another instance", HeldRun::kOtherInstance, false},
+      {"a queued run of no owner", HeldRun::kNoOwner, true},
+      {"a queued run of its own instance", HeldRun::kOwnInstance, true},
+      {"its own queued editor set-up", HeldRun::kOwnModule, true},
+  };
+  const ProbeLockRunning running;
+  for (const HeldRunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeRecord& probe = Probe();
+    probe.holdSetup = c.run == HeldRun::kOwnModule;
+    probe.running = probe.release = probe.freed = false;
+    {
+      ProbeHost a;
+      ProbeHost b;
+      a.Place(a.probe, 0, 1);
+      a.SetUp();
+      b.SetUp();
+      NEventQueue queue;
+      NEvent<NEventData> held;
+      ProbeListener listener;
+      std::thread gui;
+      if (c.run == HeldRun::kOwnModule) {
+        // The set-ups queued on the shared queue, A's module's among them.
+        gui = std::thread([] { NEventQueue::SharedQueue().ExecutePending(); });
+      } else {
+        NEventQueue::SharedQueue().ExecutePending();
+        held.Connect(listener, &ProbeListener::OnHeld);
+        // Posted inside the instance's code, as an editor's click is.
+        std::optional<NGuiOwnerScope> owner;
+        if (c.run == HeldRun::kOtherInstance) owner.emplace(static_cast<NAudioPlugin*>(&b));
+        if (c.run == HeldRun::kOwnInstance) owner.emplace(static_cast<NAudioPlugin*>(&a));
+        NEventData data;
+        ASSERT_TRUE(held.Post(queue, data));
+        owner.reset();
+        gui = std::thread([&] { queue.ExecutePending(); });
+      }
+      WaitUntil([&] { return probe.running.load(); });
+      a.LoadEmptyGrid();
+      const bool freedAtOnce = probe.freed.load();
+      probe.release = true;
+      gui.join();
+      EXPECT_EQ(freedAtOnce, !c.holds);
+      // A held module went as the run ended, on the thread that ran it.
+      EXPECT_TRUE(probe.freed.load());
+      EXPECT_EQ(probe.freedOn.load() != std::this_thread::get_id(), c.holds);
+    }
+  }
 }
 
 } // namespace

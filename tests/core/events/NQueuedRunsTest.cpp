@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/events/NEventQueue.h"
+#include "platform/ui/NGuiOwners.h"
 #include "tests/core/EventTestSupport.h"
 
 namespace {
@@ -95,6 +96,54 @@ TEST_F(NQueuedRunsTest, AnOwnersRunOnAnotherThreadGoesOnWhileRetiredObjectsAreDe
   ran.count_down();
   deleter.join();
   EXPECT_EQ(seenAfterOwnersRun, (std::vector<std::string>{"L:1"}));
+}
+
+// While an instance's retired objects are deleted, a drain runs the entries
+// of another instance and stops at the first one of that instance or of no
+// owner, which could reach them.
+TEST_F(NQueuedRunsTest, WhileAnInstancesObjectsAreDeletedOnlyTheRunsThatReachThemWait) {
+  const int instanceA = 0;
+  const int instanceB = 0;
+  const NGuiOwnerLife lifeA(&instanceA);
+  const NGuiOwnerLife lifeB(&instanceB);
+  struct {
+    const char* name;
+    const void* secondOwner;
+    std::vector<std::string> seenWhileDeleting;
+  } const cases[] = {
+      {"another instance's", &instanceB, {"L:1", "L:2"}},
+      {"the instance's own", &instanceA, {"L:1"}},
+      {"an owner-less one", nullptr, {"L:1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    {
+      const NGuiOwnerScope owner(&instanceB);
+      Post(1);
+    }
+    {
+      const NGuiOwnerScope owner(c.secondOwner);
+      Post(2);
+    }
+    std::latch deleting(1);
+    std::latch drained(1);
+    std::thread deleter([&] {
+      NQueuedRuns::Retire(new QueuedRunsRetiree([&] {
+                            deleting.count_down();
+                            drained.wait();
+                          }),
+                          lifeA.Owner());
+    });
+    deleting.wait();
+    queue.ExecutePending();
+    const std::vector<std::string> seen = log;
+    drained.count_down();
+    deleter.join();
+    EXPECT_EQ(seen, c.seenWhileDeleting);
+    queue.ExecutePending();
+    EXPECT_EQ(log, (std::vector<std::string>{"L:1", "L:2"}));
+  }
 }
 
 } // namespace
