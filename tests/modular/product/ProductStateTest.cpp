@@ -433,10 +433,11 @@ TEST_F(ProductStateTest, ThePresetDisplayReadsItsTextBesideALoadOnAHostThread) {
 // copies slot A into B: every folder and name saved in either slot is a pair
 // some load set, whole. Names of 40 letters and longer ones.
 TEST_F(ProductStateTest, AHostSaveBesidePresetLoadsStoresOnlyWholePlacesALoadSet) {
-#if defined(TESTS_UNDER_ASAN) || defined(TESTS_UNDER_TSAN)
-  constexpr int32_t kLoads = 150;
+#if defined(TESTS_UNDER_TSAN)
+  // ThreadSanitizer reports an unordered pair of accesses however far apart.
+  constexpr int32_t kLoads = 100;
 #else
-  constexpr int32_t kLoads = 500;
+  constexpr int32_t kLoads = 600;
 #endif
   constexpr int32_t kSaves = 100;
   constexpr int32_t kCopies = 32; // a cheap write of slot B's texts after each load
