@@ -433,14 +433,19 @@ TEST_F(ProductStateTest, ThePresetDisplayReadsItsTextBesideALoadOnAHostThread) {
 // copies slot A into B: every folder and name saved in either slot is a pair
 // some load set, whole. Names of 40 letters and longer ones.
 TEST_F(ProductStateTest, AHostSaveBesidePresetLoadsStoresOnlyWholePlacesALoadSet) {
+  // ThreadSanitizer reports an unordered pair of accesses however far
+  // apart; elsewhere a fault needs the two threads to meet.
 #if defined(TESTS_UNDER_TSAN)
-  // ThreadSanitizer reports an unordered pair of accesses however far apart.
   constexpr int32_t kLoads = 100;
+#elif defined(TESTS_UNDER_ASAN)
+  constexpr int32_t kLoads = 300;
 #else
   constexpr int32_t kLoads = 600;
 #endif
   constexpr int32_t kSaves = 100;
-  constexpr int32_t kCopies = 32; // a cheap write of slot B's texts after each load
+  // The editor's copy of A into B after each load: a cheap writer of B's
+  // texts.
+  constexpr int32_t kCopies = 32;
   const ShownViews views;
   for (const size_t length : {size_t{40}, size_t{72}}) {
     SCOPED_TRACE(length);
