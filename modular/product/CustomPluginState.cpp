@@ -167,18 +167,23 @@ void CustomPlugin::StorePresetFolders(const NStoreContext& context) {
   for (int32_t i = 0; i < definition.GetPresetSystemCount(); ++i) {
     const NString suffix = i == 0 ? NString() : definition.GetPresetSystemId(i);
     for (int32_t slot = 0; slot < 2; ++slot) {
-      const NString letter = NString(slot == 0 ? u"A" : u"B");
-      // A load sets the texts through the definition's lock: the editor's
-      // paint may read them meanwhile.
-      const auto store = [&](bool folder, const char* key) {
-        NString text = context.IsWriting() ? definition.CopyPresetText(folder, slot, i) : NString();
-        context.StoreText(WithSuffix(key, suffix), text, NString());
-        if (context.IsWriting()) return;
-        if (folder && !IsInsidePresetFolder(text)) text = NString();
-        definition.SetPresetText(folder, slot, i, text);
-      };
-      if (folders) store(true, slot == 0 ? "PresetFolderA" : "PresetFolderB");
-      store(false, slot == 0 ? "PresetNameA" : "PresetNameB");
+      // The pair is copied out and set in at once, under the definition's
+      // lock: the GUI thread's preset loads and the editor's paint meet a
+      // host's save and load here.
+      NPresetPlace place =
+          context.IsWriting() ? definition.CopyPresetPlace(slot, i) : NPresetPlace{};
+      if (folders)
+        context.StoreText(WithSuffix(slot == 0 ? "PresetFolderA" : "PresetFolderB", suffix),
+                          place.folder, NString());
+      context.StoreText(WithSuffix(slot == 0 ? "PresetNameA" : "PresetNameB", suffix), place.name,
+                        NString());
+      if (context.IsWriting()) continue;
+      if (!folders) {
+        definition.SetPresetText(false, slot, i, place.name);
+        continue;
+      }
+      if (!IsInsidePresetFolder(place.folder)) place.folder = NString();
+      definition.SetPresetPlace(slot, i, place);
     }
   }
 }

@@ -148,9 +148,8 @@ NString NModularTemplatePlugin::GetPresetFilePath(const NString& subfolder, cons
 void NModularTemplatePlugin::LoadPresetFile(const NString& id) {
   NPluginDefinition& definition = Definition();
   const int32_t index = definition.FindPresetSystem(id);
-  const NString name = GetCurrentPresetName(id);
-  const NString subfolder = definition.GetPresetFolders(definition.GetCurrentSlot())[index];
-  const NString path = GetPresetFilePath(subfolder, name, id);
+  const NPresetPlace place = CopyCurrentPresetPlace(id);
+  const NString path = GetPresetFilePath(place.folder, place.name, id);
   NXmlElement root(NString("preset"));
   root.LoadFromFile(path);
   MarkAsPreset(root);
@@ -166,8 +165,7 @@ void NModularTemplatePlugin::ApplyDeclaredSystemNames(NXmlElement& root) {
     NXmlElement& system = systems.GetOrAddSubItem(SystemKey(definition.GetPresetSystemId(i)));
     NString name = system.GetAttributeText("name", NString());
     if (name.IsEmpty()) name = NString("INIT");
-    definition.GetPresetFolders(slot)[i] = system.GetValue().ToString();
-    definition.GetPresetNames(slot)[i] = name;
+    definition.SetPresetPlace(slot, i, NPresetPlace{system.GetValue().ToString(), name});
   }
 }
 
@@ -261,8 +259,9 @@ void NModularTemplatePlugin::StorePresetDocument(NXmlElement& root, const NStrin
   NXmlElement& systems = root.GetOrAddSubItem(NString("Presets"));
   for (int32_t i = 1; i < definition.GetPresetSystemCount(); ++i) {
     NXmlElement& system = systems.GetOrAddSubItem(SystemKey(definition.GetPresetSystemId(i)));
-    system.GetValue() = NVariant(definition.GetPresetFolders(slot)[i]);
-    system.SetAttribute("name", NVariant(definition.GetPresetNames(slot)[i]));
+    const NPresetPlace place = definition.CopyPresetPlace(slot, i);
+    system.GetValue() = NVariant(place.folder);
+    system.SetAttribute("name", NVariant(place.name));
   }
 }
 
@@ -273,10 +272,7 @@ void NModularTemplatePlugin::SavePresetFile(const NString& subfolder, const NStr
   MarkAsPreset(root);
   StorePresetDocument(root, id);
   root.SaveXMLToFile(path, false);
-  NPluginDefinition& definition = Definition();
-  const int32_t index = definition.FindPresetSystem(id);
-  definition.GetPresetFolders(definition.GetCurrentSlot())[index] = subfolder;
-  GetCurrentPresetName(id) = name;
+  SetCurrentPresetPlace(id, NPresetPlace{subfolder, name});
 }
 
 void NModularTemplatePlugin::StepPreset(int32_t direction, const NString& id) {
@@ -294,9 +290,8 @@ void NModularTemplatePlugin::StepPreset(int32_t direction, const NString& id) {
       if (paths[i].Find(NString("@"), 0) >= 0) paths.RemoveAt(i);
     if (paths.Count() == 0) return;
   }
-  NString& currentFolder = definition.GetPresetFolders(definition.GetCurrentSlot())[index];
-  NString& currentName = GetCurrentPresetName(id);
-  const NString current = NFile::CombinePath(currentFolder, WithExtension(currentName));
+  const NPresetPlace previous = CopyCurrentPresetPlace(id);
+  const NString current = NFile::CombinePath(previous.folder, WithExtension(previous.name));
   const int32_t count = paths.Count();
   int32_t position = 0;
   for (int32_t k = 0; k < count; ++k) {
@@ -304,16 +299,12 @@ void NModularTemplatePlugin::StepPreset(int32_t direction, const NString& id) {
     position = ((k + direction) % count + count) % count;
     break;
   }
-  const NString previousFolder = currentFolder;
-  const NString previousName = currentName;
-  currentFolder = NFile::GetDirectory(paths[position]);
-  currentName = NFile::GetFileNameWithoutExtension(paths[position]);
+  SetCurrentPresetPlace(id, NPresetPlace{NFile::GetDirectory(paths[position]),
+                                         NFile::GetFileNameWithoutExtension(paths[position])});
   try {
     LoadPresetFile(id);
   } catch (...) {
-    // The references stay valid: loading a file changes no system list.
-    currentFolder = previousFolder;
-    currentName = previousName;
+    SetCurrentPresetPlace(id, previous);
     throw;
   }
 }

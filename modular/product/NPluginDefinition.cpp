@@ -125,6 +125,7 @@ int32_t NPluginDefinition::OversamplingChoiceCount(int32_t maxOversampling) {
 
 void NPluginDefinition::AddPresetSystem(const NString& id) {
   mPresetSystemIds.Add(id);
+  const std::lock_guard<std::mutex> lock(mPresetTextLock);
   for (int32_t slot = 0; slot < 2; ++slot) {
     mPresetFolders[slot].Add(NString());
     mPresetNames[slot].Add(NString("INIT"));
@@ -175,6 +176,25 @@ void NPluginDefinition::SetPresetText(bool folder, int32_t slot, int32_t system,
                                       const NString& text) {
   const std::lock_guard<std::mutex> lock(mPresetTextLock);
   PresetText(folder, slot, system) = text;
+}
+
+NPresetPlace NPluginDefinition::CopyPresetPlace(int32_t slot, int32_t system) {
+  const std::lock_guard<std::mutex> lock(mPresetTextLock);
+  return NPresetPlace{PresetText(true, slot, system), PresetText(false, slot, system)};
+}
+
+void NPluginDefinition::SetPresetPlace(int32_t slot, int32_t system, const NPresetPlace& place) {
+  const std::lock_guard<std::mutex> lock(mPresetTextLock);
+  NString& folder = PresetText(true, slot, system);
+  NString& name = PresetText(false, slot, system);
+  folder = place.folder;
+  name = place.name;
+}
+
+void NPluginDefinition::CopyPresetSlot(int32_t from, int32_t to) {
+  const std::lock_guard<std::mutex> lock(mPresetTextLock);
+  mPresetFolders[to] = mPresetFolders[from];
+  mPresetNames[to] = mPresetNames[from];
 }
 
 int32_t NPluginDefinition::FindPresetSystem(const NString& id) const {

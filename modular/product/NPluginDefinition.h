@@ -6,8 +6,9 @@
 // state carries, and the editor's measuring engines.
 //
 // Threads: the engine tables belong to the GUI thread under the engine lock
-// (see NPluginDefinitionBase); everything else to the set-up, state and GUI
-// threads.
+// (see NPluginDefinitionBase); the preset folders and names are copied out
+// and set in under a lock of their own; everything else belongs to the
+// set-up, state and GUI threads.
 
 #include <atomic>
 #include <cstdint>
@@ -41,6 +42,13 @@ struct NStoredModule {
 using NModuleFinder = std::function<NAudioPlugin&(const NString& id)>;
 // The same look-up answering null for an id no module has.
 using NModuleLookup = std::function<NAudioPlugin*(const NString& id)>;
+
+// Where a system's current preset is: the folder below the system's preset
+// folder (empty: that folder itself) and the file's name without ".preset".
+struct NPresetPlace {
+  NString folder;
+  NString name;
+};
 
 class NPluginDefinition : public NPluginDefinitionBase {
 public:
@@ -105,15 +113,19 @@ public:
   const std::vector<NStoredModule>& GetPresetSystemModules(int32_t index) const {
     return mPresetSystemModules[static_cast<size_t>(index - 1)];
   }
-  // Per slot, indexed by system.
-  NStringArray& GetPresetFolders(int32_t slot) { return mPresetFolders[slot]; }
-  NStringArray& GetPresetNames(int32_t slot) { return mPresetNames[slot]; }
-  // A system's folder (or name) in a slot, copied and set under a lock of
-  // their own: a load on a host thread sets them while the editor's paint
-  // reads them. A system past the list raises "Internal preset system
-  // failure.".
+  // A system's folder (or name) in a slot, copied out and set in under the
+  // preset-text lock: a host's save or load on its thread meets the GUI
+  // thread's preset loads and the editor's paint. The lock is a leaf, held
+  // for the copy alone. A system past the list raises "Internal preset
+  // system failure.".
   NString CopyPresetText(bool folder, int32_t slot, int32_t system);
   void SetPresetText(bool folder, int32_t slot, int32_t system, const NString& text);
+  // A system's folder and name in a slot at once, so that no reader meets
+  // the folder of one preset with the name of another.
+  NPresetPlace CopyPresetPlace(int32_t slot, int32_t system);
+  void SetPresetPlace(int32_t slot, int32_t system, const NPresetPlace& place);
+  // Every system's folder and name of slot from into slot to.
+  void CopyPresetSlot(int32_t from, int32_t to);
 
   // "presetfoldersshow", false when absent; "presetfolders", true when absent.
   bool GetPresetFoldersShow();
@@ -140,6 +152,7 @@ protected:
   void SetupDisplayEngines(double rate, int32_t maxBlock) override;
 
 private:
+  // The caller holds mPresetTextLock.
   NString& PresetText(bool folder, int32_t slot, int32_t system);
 
   NXmlElement mRoot{NString("plugin")};
@@ -154,6 +167,7 @@ private:
   NStringArray mPresetSystemIds;
   std::vector<NArray<int32_t, 0, NAlignedHeap>> mPresetSystemMultiParameters;
   std::vector<std::vector<NStoredModule>> mPresetSystemModules;
+  // Per slot, indexed by system; under mPresetTextLock.
   NStringArray mPresetFolders[2];
   NStringArray mPresetNames[2];
   std::mutex mPresetTextLock;

@@ -167,11 +167,6 @@ NString NPluginPresetsWindow::GetSelectedPreset() const {
   return HasSelectedPreset() ? mPresetNames[mPresetList.selected] : NString();
 }
 
-NString& NPluginPresetsWindow::CurrentFolder() {
-  NPluginDefinition& definition = mPlugin.Definition();
-  return definition.GetPresetFolders(definition.GetCurrentSlot())[definition.FindPresetSystem(mId)];
-}
-
 void NPluginPresetsWindow::FillFolderList() {
   if (!mFoldersShown) return;
   mFolderNames.Clear();
@@ -183,7 +178,7 @@ void NPluginPresetsWindow::FillFolderList() {
   for (int32_t i = 0; i < mFolderNames.Count(); ++i)
     items.Add(mFolderNames[i]);
   mFolderList.ReplaceItems(items);
-  const NString& current = CurrentFolder();
+  const NString current = mPlugin.CopyCurrentPresetPlace(mId).folder;
   int32_t position = 0;
   for (int32_t i = 0; i < mFolderNames.Count() && !current.IsEmpty(); ++i) {
     if (!EqualsNoCase(mFolderNames[i], current)) continue;
@@ -205,7 +200,7 @@ void NPluginPresetsWindow::FillPresetList() {
     mPresetNames.Add(NFile::GetFileNameWithoutExtension(files[i]));
   mPresetList.ReplaceItems(mPresetNames);
   Guarded([&] {
-    const NString& current = mPlugin.GetCurrentPresetName(mId);
+    const NString current = mPlugin.CopyCurrentPresetPlace(mId).name;
     for (int32_t i = 0; i < mPresetNames.Count(); ++i) {
       if (mPresetNames[i] != current) continue;
       mPresetList.SelectItem(i);
@@ -232,8 +227,7 @@ void NPluginPresetsWindow::OnNewFolder() {
 void NPluginPresetsWindow::OnLoad() {
   if (!HasSelectedPreset()) return;
   Guarded([&] {
-    CurrentFolder() = GetSelectedFolder();
-    mPlugin.GetCurrentPresetName(mId) = GetSelectedPreset();
+    mPlugin.SetCurrentPresetPlace(mId, NPresetPlace{GetSelectedFolder(), GetSelectedPreset()});
     mPlugin.LoadPresetFile(mId);
   });
   FillPresetList();

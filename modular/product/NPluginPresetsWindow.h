@@ -161,7 +161,6 @@ private:
   void Guarded(Body&& body);
   bool HasSelectedPreset() const;
   void* DialogParent();
-  NString& CurrentFolder();
 
   NModularTemplatePlugin& mPlugin;
   NString mId;

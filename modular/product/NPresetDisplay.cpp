@@ -27,11 +27,10 @@ NString NPresetDisplay::GetText(bool upperCase) const {
   NString text;
   NPluginDefinition& definition = mPlugin.Definition();
   const int32_t slot = definition.GetCurrentSlot();
-  if (mId.IsEmpty() && definition.GetPresetFoldersShow()) {
-    const NString folder = definition.CopyPresetText(true, slot, 0);
-    if (!folder.IsEmpty()) text = NString(folder).Append(NString(" / "));
-  }
-  text.Append(definition.CopyPresetText(false, slot, definition.FindPresetSystem(mId)));
+  const NPresetPlace place = definition.CopyPresetPlace(slot, definition.FindPresetSystem(mId));
+  if (mId.IsEmpty() && definition.GetPresetFoldersShow() && !place.folder.IsEmpty())
+    text = NString(place.folder).Append(NString(" / "));
+  text.Append(place.name);
   if (upperCase) text.ToUpperAscii();
   return text;
 }

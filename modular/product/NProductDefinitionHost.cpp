@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/containers/NException.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
 #include "multiparams/NMultiParameter.h"
@@ -30,11 +29,14 @@ int32_t NProductDefinitionHost::SnapshotCount() const {
                     std::min(held, multiParameters));
 }
 
-NString& NProductDefinitionHost::GetCurrentPresetName(const NString& id) {
+NPresetPlace NProductDefinitionHost::CopyCurrentPresetPlace(const NString& id) {
   const int32_t index = mDefinition->FindPresetSystem(id);
-  NStringArray& names = mDefinition->GetPresetNames(mDefinition->GetCurrentSlot());
-  if (index >= names.Count()) NException::Raise("Internal preset system failure.");
-  return names[index];
+  return mDefinition->CopyPresetPlace(mDefinition->GetCurrentSlot(), index);
+}
+
+void NProductDefinitionHost::SetCurrentPresetPlace(const NString& id, const NPresetPlace& place) {
+  const int32_t index = mDefinition->FindPresetSystem(id);
+  mDefinition->SetPresetPlace(mDefinition->GetCurrentSlot(), index, place);
 }
 
 void NProductDefinitionHost::ApplyProductOversampling(bool updateLatency) {
@@ -124,8 +126,7 @@ void NProductDefinitionHost::CopyABSlot() {
   const int32_t current = mDefinition->GetCurrentSlot();
   const int32_t other = 1 - current;
   mDefinition->GetSnapshot(other) = mDefinition->GetSnapshot(current);
-  mDefinition->GetPresetFolders(other) = mDefinition->GetPresetFolders(current);
-  mDefinition->GetPresetNames(other) = mDefinition->GetPresetNames(current);
+  mDefinition->CopyPresetSlot(current, other);
 }
 
 void NProductDefinitionHost::StoreModuleStates(const NStoreContext& context,

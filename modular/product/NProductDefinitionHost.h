@@ -36,9 +36,11 @@ public:
   // Valid after CreateDefinition.
   NPluginDefinition& Definition() const { return *mDefinition; }
 
-  // The current slot's preset name of a system; raises "Unknown preset ID."
+  // The current slot's preset folder and name of a system, copied out or set
+  // in under the definition's preset-text lock; raise "Unknown preset ID."
   // and "Internal preset system failure.".
-  NString& GetCurrentPresetName(const NString& id);
+  NPresetPlace CopyCurrentPresetPlace(const NString& id);
+  void SetCurrentPresetPlace(const NString& id, const NPresetPlace& place);
   // Oversampling by 2 to the power of the definition's choice; with
   // updateLatency the plug-in sets up again and reports its latency.
   void ApplyProductOversampling(bool updateLatency);

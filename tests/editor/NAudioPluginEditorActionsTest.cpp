@@ -58,11 +58,11 @@ TEST_F(EditorABTest, CopyGoesFromCurrentSlotToTheOther) {
   Multi(0).LoadValue(0.2);
   SwitchAB(); // B current
   Multi(0).LoadValue(0.7);
-  Definition().GetPresetNames(1)[0] = NString("Bright");
+  Definition().SetPresetText(false, 1, 0, NString("Bright"));
   editor->OnCopyAB();
   EXPECT_EQ(Definition().GetCurrentSlot(), 1);
   EXPECT_DOUBLE_EQ(Multi(0).GetValue(), 0.7);
-  EXPECT_EQ(Text(Definition().GetPresetNames(0)[0]), "Bright");
+  EXPECT_EQ(Text(Definition().CopyPresetText(false, 0, 0)), "Bright");
   SwitchAB(); // A now holds B's values
   EXPECT_DOUBLE_EQ(Multi(0).GetValue(), 0.7);
   EXPECT_TRUE(questions.empty());

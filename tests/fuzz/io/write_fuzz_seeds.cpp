@@ -238,8 +238,8 @@ void WriteProductStateSeeds(const std::filesystem::path& folder) {
   plugin.SetBypass(true);
   definition.GetOversamplingChoice().SetValue(2);
   plugin.SetGUISize(1700, 700);
-  definition.GetPresetFolders(0)[0] = NString("Mine");
-  definition.GetPresetNames(0)[0] = NString("Warm");
+  definition.SetPresetText(true, 0, 0, NString("Mine"));
+  definition.SetPresetText(false, 0, 0, NString("Warm"));
   plugin.ToggleAB();
   static_cast<NMultiParameter&>(*plugin.GetMultiParameters()[1]).LoadValue(0.75);
   save("values.bin");

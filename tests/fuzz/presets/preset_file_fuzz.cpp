@@ -119,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::remove_all(fixture.system);
   fs::create_directories(fixture.system + "/@Drive");
   fuzzfiles::WriteFile(fixture.system + "/f.preset", data, size);
-  definition.GetPresetFolders(slot)[0] = NString();
-  definition.GetPresetNames(slot)[0] = NString("f");
+  definition.SetPresetText(true, slot, 0, NString());
+  definition.SetPresetText(false, slot, 0, NString("f"));
 
   Tolerate([&] { plugin.LoadPresetFile(NString()); });
   Tolerate([&] { plugin.LoadPresetFile(NString("Drive")); });
@@ -131,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* id : {"", "Drive"}) {
     const NString system = NString::FromAnsi(id);
     const int32_t index = definition.FindPresetSystem(system);
-    const NString folder = definition.GetPresetFolders(slot)[index];
-    const NString name = definition.GetPresetNames(slot)[index];
+    const NString folder = definition.CopyPresetText(true, slot, index);
+    const NString name = definition.CopyPresetText(false, slot, index);
     Tolerate([&] { plugin.SavePresetFile(folder, name, system); });
     Tolerate([&] { plugin.StepPreset(+1, system); });
   }

@@ -44,8 +44,8 @@ struct Product {
     plugin = static_cast<CustomPlugin*>(host->GetPlugin());
     input = plugin->GetPresetFilePath(NString(), NString("input"), NString());
     NPluginDefinition& definition = plugin->Definition();
-    definition.GetPresetFolders(definition.GetCurrentSlot())[0] = NString();
-    definition.GetPresetNames(definition.GetCurrentSlot())[0] = NString("input");
+    definition.SetPresetText(true, definition.GetCurrentSlot(), 0, NString());
+    definition.SetPresetText(false, definition.GetCurrentSlot(), 0, NString("input"));
     known = fuzzproduct::KnownState([&](const Bytes& bytes) { return LoadState(bytes); },
                                     [&] { return SaveState(); });
   }

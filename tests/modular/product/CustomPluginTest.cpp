@@ -219,10 +219,10 @@ TEST_F(CustomPluginTest, TheStateCarriesEveryKeyToASecondInstance) {
   first->SetBypass(true);
   definition.GetOversamplingChoice().SetValue(2);
   first->SetGUISize(1700, 700);
-  definition.GetPresetFolders(0)[0] = Text("Mine/Deep");
-  definition.GetPresetNames(0)[0] = Text("Warm");
-  definition.GetPresetFolders(1)[1] = Text("Kits");
-  definition.GetPresetNames(1)[1] = Text("Snare");
+  definition.SetPresetText(true, 0, 0, Text("Mine/Deep"));
+  definition.SetPresetText(false, 0, 0, Text("Warm"));
+  definition.SetPresetText(true, 1, 1, Text("Kits"));
+  definition.SetPresetText(false, 1, 1, Text("Snare"));
   Multi(*first, 2).LoadValue(0.25);
   Multi(*first, 2).Update(true, true);
   first->ToggleAB(); // B, seeded from A
@@ -244,10 +244,10 @@ TEST_F(CustomPluginTest, TheStateCarriesEveryKeyToASecondInstance) {
   EXPECT_TRUE(loaded.GetButtonValue(1).GetValue() != 0);
   EXPECT_EQ(second->GetGUIWidth(), 1700);
   EXPECT_EQ(second->GetGUIHeight(), 700);
-  EXPECT_EQ(Utf8(loaded.GetPresetFolders(0)[0]), "Mine/Deep");
-  EXPECT_EQ(Utf8(loaded.GetPresetNames(0)[0]), "Warm");
-  EXPECT_EQ(Utf8(loaded.GetPresetFolders(1)[1]), "Kits");
-  EXPECT_EQ(Utf8(loaded.GetPresetNames(1)[1]), "Snare");
+  EXPECT_EQ(Utf8(loaded.CopyPresetText(true, 0, 0)), "Mine/Deep");
+  EXPECT_EQ(Utf8(loaded.CopyPresetText(false, 0, 0)), "Warm");
+  EXPECT_EQ(Utf8(loaded.CopyPresetText(true, 1, 1)), "Kits");
+  EXPECT_EQ(Utf8(loaded.CopyPresetText(false, 1, 1)), "Snare");
   EXPECT_TRUE(loaded.AreSnapshotsInitialised());
   EXPECT_NEAR(Multi(*second, 2).GetValue(), 0.75, 1e-9);
   EXPECT_NEAR(loaded.GetSnapshot(0)[1], 0.25, 1e-9);
@@ -303,8 +303,8 @@ TEST_F(CustomPluginTest, HostileStateValuesLoadInRange) {
   EXPECT_EQ(definition.GetCurrentSlot(), 0);
   EXPECT_EQ(plugin->GetGUIWidth(), 1691);
   EXPECT_EQ(plugin->GetGUIHeight(), 691);
-  EXPECT_TRUE(definition.GetPresetFolders(0)[0].IsEmpty());
-  EXPECT_TRUE(definition.GetPresetFolders(1)[0].IsEmpty());
+  EXPECT_TRUE(definition.CopyPresetText(true, 0, 0).IsEmpty());
+  EXPECT_TRUE(definition.CopyPresetText(true, 1, 0).IsEmpty());
   for (int32_t number = 1; number <= 2; ++number) {
     const double value = Multi(*plugin, number).GetValue();
     EXPECT_TRUE(std::isfinite(value)) << number;
@@ -316,14 +316,14 @@ TEST_F(CustomPluginTest, HostileStateValuesLoadInRange) {
   plugin->Store(NStoreContext(0, &semicolon));
   EXPECT_EQ(plugin->GetGUIWidth(), 1200);
   EXPECT_EQ(plugin->GetGUIHeight(), 500);
-  EXPECT_EQ(Utf8(definition.GetPresetFolders(0)[0]), "Mine/..x/y");
+  EXPECT_EQ(Utf8(definition.CopyPresetText(true, 0, 0)), "Mine/..x/y");
 }
 
 TEST_F(CustomPluginTest, WithoutPresetFoldersOnlyTheNamesAreStored) {
   const auto plugin =
       Make([](NXmlElement& root) { root.SetAttribute("presetfolders", NVariant(Text("0"))); });
-  plugin->Definition().GetPresetFolders(0)[0] = Text("Mine");
-  plugin->Definition().GetPresetNames(0)[0] = Text("Warm");
+  plugin->Definition().SetPresetText(true, 0, 0, Text("Mine"));
+  plugin->Definition().SetPresetText(false, 0, 0, Text("Warm"));
   const auto state = Save(*plugin);
   EXPECT_FALSE(state->HasAttribute("PresetFolderA"));
   EXPECT_EQ(Utf8(state->GetAttributeText("PresetNameA", NString())), "Warm");

@@ -83,8 +83,8 @@ TEST_F(PresetFilesTest, PathsThatLeaveTheSystemFolderAreRefusedBeforeAnyFileIsTo
     EXPECT_EQ(RaisedMessage([&] { plugin.GetPresetFilePath(Text(sub), Text(name), NString()); }),
               "Invalid preset path.")
         << sub << " " << name;
-    plugin.Folder() = Text(sub);
-    plugin.Name() = Text(name);
+    plugin.SetFolder(Text(sub));
+    plugin.SetName(Text(name));
     plugin.Set(0, 0.1);
     EXPECT_EQ(RaisedMessage([&] { plugin.LoadPresetFile(NString()); }), "Invalid preset path.");
     EXPECT_DOUBLE_EQ(plugin.Value(0), 0.1);
@@ -113,12 +113,12 @@ TEST_F(PresetFilesTest, StepsRunThroughTheFolderFirstThenTheSubfoldersAndWrap) {
   EXPECT_EQ(Step(-1), "A|a");
   EXPECT_EQ(Step(-1), "|b");
   // The current preset's name matches without case.
-  plugin.Name() = Text("B");
+  plugin.SetName(Text("B"));
   EXPECT_EQ(Step(+1), "A|a");
   // A current preset not among the files: the first, either way.
-  plugin.Name() = Text("gone");
+  plugin.SetName(Text("gone"));
   EXPECT_EQ(Step(-1), "|a");
-  plugin.Name() = Text("gone");
+  plugin.SetName(Text("gone"));
   EXPECT_EQ(Step(+1), "|a");
   // The declared system steps in its own folder.
   EXPECT_EQ(Step(+1, "Drive"), "|d");
@@ -128,8 +128,8 @@ TEST_F(PresetFilesTest, NaturalOrderAndEmptyFoldersChangeNothing) {
   EXPECT_LT(ComparePresetPaths(Text("take 2"), Text("Take 10")), 0);
   EXPECT_GT(ComparePresetPaths(Text("A/a"), Text("z")), 0);
   EXPECT_LT(ComparePresetPaths(Text("z"), Text("A/a")), 0);
-  plugin.Folder() = Text("Here");
-  plugin.Name() = Text("Mine");
+  plugin.SetFolder(Text("Here"));
+  plugin.SetName(Text("Mine"));
   EXPECT_EQ(Step(+1), "Here|Mine");
   WritePreset(plugin.SystemFolder(), "@only.preset", "<preset/>");
   EXPECT_EQ(Step(-1), "Here|Mine");
@@ -138,7 +138,7 @@ TEST_F(PresetFilesTest, NaturalOrderAndEmptyFoldersChangeNothing) {
 TEST_F(PresetFilesTest, AStepToAnUnreadableFileKeepsTheCurrentPresetAndReports) {
   WritePreset(plugin.SystemFolder(), "a.preset", PresetAt(0.4));
   WritePreset(plugin.SystemFolder(), "b.preset", "<preset 1='0.9'");
-  plugin.Name() = Text("a");
+  plugin.SetName(Text("a"));
   plugin.Set(0, 0.7);
   EXPECT_NE(RaisedMessage([&] { plugin.StepPreset(+1, NString()); }), "");
   EXPECT_EQ(Current(), "|a");
@@ -165,8 +165,8 @@ TEST_F(PresetFilesTest, ADefaultPresetHoldsThePublicValuesThePresetModulesAndThe
   plugin.Set(3, 0.9);
   plugin.amp.value = 3;
   plugin.meter.value = 4;
-  plugin.Folder(1) = Text("Heavy");
-  plugin.Name(1) = Text("Crunch");
+  plugin.SetFolder(Text("Heavy"), 1);
+  plugin.SetName(Text("Crunch"), 1);
   plugin.SavePresetFile(NString(), Text("Saved"), NString());
   EXPECT_EQ(Current(), "|Saved");
   const std::string path = plugin.SystemFolder() + "/Saved.preset";
@@ -188,8 +188,8 @@ TEST_F(PresetFilesTest, ADefaultPresetHoldsThePublicValuesThePresetModulesAndThe
   plugin.Set(0, 0.8);
   plugin.amp.value = 9;
   plugin.meter.value = 5;
-  plugin.Folder(1) = NString();
-  plugin.Name(1) = Text("Other");
+  plugin.SetFolder(NString(), 1);
+  plugin.SetName(Text("Other"), 1);
   plugin.LoadPresetFile(NString());
   EXPECT_NEAR(plugin.Value(0), 0.25, 1e-9);
   EXPECT_NEAR(plugin.Value(1), 0.5, 1e-9);
@@ -205,10 +205,10 @@ TEST_F(PresetFilesTest, MissingEntriesGiveDefaultsAndInit) {
   const double defaultValue = plugin.Multi(0).Value().GetValue().GetDefault();
   plugin.Set(0, 0.8);
   plugin.Set(2, 0.8);
-  plugin.Folder(1) = Text("Heavy");
-  plugin.Name(1) = Text("Crunch");
+  plugin.SetFolder(Text("Heavy"), 1);
+  plugin.SetName(Text("Crunch"), 1);
   WritePreset(plugin.SystemFolder(), "p.preset", "<preset 3='0.125'/>");
-  plugin.Name() = Text("p");
+  plugin.SetName(Text("p"));
   plugin.LoadPresetFile(NString());
   EXPECT_DOUBLE_EQ(plugin.Value(0), defaultValue);
   EXPECT_NEAR(plugin.Value(2), 0.125, 1e-9);
@@ -216,7 +216,7 @@ TEST_F(PresetFilesTest, MissingEntriesGiveDefaultsAndInit) {
   // A system's own entry without a name is INIT too.
   WritePreset(plugin.SystemFolder(), "q.preset",
               "<preset><Presets><Drive>Deep</Drive></Presets></preset>");
-  plugin.Name() = Text("q");
+  plugin.SetName(Text("q"));
   plugin.LoadPresetFile(NString());
   EXPECT_EQ(Current(1), "Deep|INIT");
 }
@@ -252,7 +252,7 @@ TEST_F(PresetFilesTest, AnAppliedPresetTellsTheHostUnlessTheProductIsNested) {
   FakeHostInterface host;
   plugin.SetInterface(&host);
   WritePreset(plugin.SystemFolder(), "a.preset", PresetAt(0.4));
-  plugin.Name() = Text("a");
+  plugin.SetName(Text("a"));
   plugin.LoadPresetFile(NString());
   EXPECT_EQ(host.Count(Kind::NotifyPresetChanged), 1);
   // With "resetonpreset" the load runs under the plug-in's locks.
@@ -277,7 +277,7 @@ TEST_F(PresetFilesTest, HostileDocumentsLoadWithoutHarm) {
   };
   for (const std::string& document : documents) {
     WritePreset(plugin.SystemFolder(), "h.preset", document);
-    plugin.Name() = Text("h");
+    plugin.SetName(Text("h"));
     plugin.LoadPresetFile(NString());
     for (int32_t i = 0; i < 3; ++i) {
       EXPECT_GE(plugin.Value(i), 0.0) << document;

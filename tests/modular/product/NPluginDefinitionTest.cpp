@@ -46,10 +46,10 @@ TEST(NPluginDefinitionTest, AFreshDefinitionHoldsTheDefaultPresetSystemAlone) {
   ASSERT_EQ(definition.GetPresetSystemCount(), 1);
   EXPECT_TRUE(definition.GetPresetSystemId(0).IsEmpty());
   for (int32_t slot = 0; slot < 2; ++slot) {
-    ASSERT_EQ(definition.GetPresetNames(slot).Count(), 1);
-    EXPECT_EQ(Utf8(definition.GetPresetNames(slot)[0]), "INIT");
-    ASSERT_EQ(definition.GetPresetFolders(slot).Count(), 1);
-    EXPECT_TRUE(definition.GetPresetFolders(slot)[0].IsEmpty());
+    EXPECT_EQ(Utf8(definition.CopyPresetText(false, slot, 0)), "INIT");
+    EXPECT_TRUE(definition.CopyPresetText(true, slot, 0).IsEmpty());
+    for (const bool folder : {false, true})
+      EXPECT_THROW(definition.CopyPresetText(folder, slot, 1), NException);
     EXPECT_EQ(definition.GetSnapshot(slot).Count(), 0);
     EXPECT_EQ(Utf8(definition.GetButtonValue(slot).GetId()), "value");
   }
@@ -216,8 +216,8 @@ TEST_F(PresetSystemsTest, PiecesAreTrimmedBlankOnesSkippedAndModulesFound) {
   EXPECT_EQ(modules[1].module, &limiter);
   EXPECT_TRUE(definition.GetPresetSystemModules(2).empty());
   for (int32_t slot = 0; slot < 2; ++slot) {
-    EXPECT_EQ(Utf8(definition.GetPresetNames(slot)[2]), "INIT");
-    EXPECT_TRUE(definition.GetPresetFolders(slot)[2].IsEmpty());
+    EXPECT_EQ(Utf8(definition.CopyPresetText(false, slot, 2)), "INIT");
+    EXPECT_TRUE(definition.CopyPresetText(true, slot, 2).IsEmpty());
   }
 }
 

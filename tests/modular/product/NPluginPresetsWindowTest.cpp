@@ -75,8 +75,8 @@ protected:
 };
 
 TEST_F(PluginPresetsWindowTest, FoldersWithoutDeclaredSystemsAndTheCurrentOneSelectedWithoutCase) {
-  plugin.Folder() = Text("bass");
-  plugin.Name() = Text("low");
+  plugin.SetFolder(Text("bass"));
+  plugin.SetName(Text("low"));
   NPluginPresetsWindow& window = Open();
   EXPECT_EQ(Printable(window.GetCaption()), "Presets");
   EXPECT_TRUE(window.AreFoldersShown());
@@ -88,7 +88,7 @@ TEST_F(PluginPresetsWindowTest, FoldersWithoutDeclaredSystemsAndTheCurrentOneSel
   window.SelectFolder(0);
   EXPECT_EQ(Items(window.GetPresetList()), "a;b;");
   // A current folder that is not listed selects Root.
-  plugin.Folder() = Text("Gone");
+  plugin.SetFolder(Text("Gone"));
   window.FillFolderList();
   EXPECT_EQ(Items(window.GetFolderList()), "*Root;Bass;Keys;");
   const std::vector<Id> order = {Id::kWindow,  Id::kFolders, Id::kNewFolder,
@@ -156,7 +156,7 @@ TEST_F(PluginPresetsWindowTest, LoadNewReplaceAndDelete) {
 
 TEST_F(PluginPresetsWindowTest, AnEmptyFolderOffersNothingToLoadReplaceOrDelete) {
   fs::create_directories(plugin.SystemFolder() + "/Empty");
-  plugin.Folder() = Text("Empty");
+  plugin.SetFolder(Text("Empty"));
   NPluginPresetsWindow& window = Open();
   EXPECT_EQ(Items(window.GetPresetList()), "");
   dialogs.yes = {true, true};

@@ -90,13 +90,13 @@ TEST_F(PresetControlsTest, RandomABAndCopyButtons) {
   RunPresetButton(plugin, Target::kA, 0, 0);
   EXPECT_EQ(definition.GetCurrentSlot(), 0);
 
-  plugin.Name() = Text("Warm");
+  plugin.SetName(Text("Warm"));
   for (const int32_t modifiers : {kPresetModifierCtrl, kPresetModifierAlt}) {
     RunPresetButton(plugin, Target::kCopyAB, 0, modifiers);
-    EXPECT_EQ(Printable(definition.GetPresetNames(1)[0]), "INIT") << modifiers;
+    EXPECT_EQ(Printable(definition.CopyPresetText(false, 1, 0)), "INIT") << modifiers;
   }
   RunPresetButton(plugin, Target::kCopyAB, 0, 0);
-  EXPECT_EQ(Printable(definition.GetPresetNames(1)[0]), "Warm");
+  EXPECT_EQ(Printable(definition.CopyPresetText(false, 1, 0)), "Warm");
 }
 
 TEST_F(PresetControlsTest, TheDisplayShowsTheFolderOnlyForTheDefaultSystemWhenAsked) {
@@ -105,7 +105,7 @@ TEST_F(PresetControlsTest, TheDisplayShowsTheFolderOnlyForTheDefaultSystemWhenAs
   drive.ReadSkinAttributes(Control("Drive"));
   display.ReadSkinAttributes(Control(nullptr));
   EXPECT_TRUE(display.GetSystemId().IsEmpty());
-  plugin.Name(1) = Text("Edge");
+  plugin.SetName(Text("Edge"), 1);
   const struct {
     bool show;
     const char* folder;
@@ -119,15 +119,15 @@ TEST_F(PresetControlsTest, TheDisplayShowsTheFolderOnlyForTheDefaultSystemWhenAs
   };
   for (const auto& c : cases) {
     plugin.Definition().GetRoot().SetAttribute("presetfoldersshow", NVariant(c.show ? 1 : 0));
-    plugin.Folder() = Text(c.folder);
-    plugin.Folder(1) = Text("DriveFolder");
-    plugin.Name() = Text("Low");
+    plugin.SetFolder(Text(c.folder));
+    plugin.SetFolder(Text("DriveFolder"), 1);
+    plugin.SetName(Text("Low"));
     EXPECT_EQ(Printable(display.GetText(c.upperCase)), c.text) << c.folder;
     EXPECT_EQ(Printable(drive.GetText(c.upperCase)), c.driveText) << c.folder;
   }
   EXPECT_EQ(Printable(plugin.Name()), "Low"); // the stored name keeps its case
-  plugin.Name() = NString();
-  plugin.Folder() = NString();
+  plugin.SetName(NString());
+  plugin.SetFolder(NString());
   EXPECT_TRUE(display.GetText(false).IsEmpty());
 }
 

@@ -108,18 +108,18 @@ TEST_F(NProductDefinitionHostTest, CopyCarriesValuesNamesAndFoldersIntoTheOtherS
   NPluginDefinition& definition = plugin.Definition();
   definition.GetRoot().AddSubItem(Text("presetid")).SetAttribute("name", NVariant(Text("Drive")));
   definition.ReadPresetSystems(4, [this](const NString&) -> NAudioPlugin& { return plugin; });
-  plugin.GetCurrentPresetName(NString()) = Text("Warm");
-  plugin.GetCurrentPresetName(Text("drive")) = Text("Edge");
-  definition.GetPresetFolders(0)[1] = Text("Bass");
+  plugin.SetCurrentPresetPlace(NString(), NPresetPlace{NString(), Text("Warm")});
+  plugin.SetCurrentPresetPlace(Text("drive"), NPresetPlace{Text("Bass"), Text("Edge")});
   plugin.CopyABSlot();
   EXPECT_EQ(definition.GetCurrentSlot(), 0);
   plugin.Set(0, 0.7);
   plugin.ToggleAB();
   EXPECT_DOUBLE_EQ(plugin.Multi(0).GetProcessingValue(), 0.2);
-  EXPECT_EQ(Utf8(plugin.GetCurrentPresetName(NString())), "Warm");
-  EXPECT_EQ(Utf8(plugin.GetCurrentPresetName(Text("DRIVE"))), "Edge");
-  EXPECT_EQ(Utf8(definition.GetPresetFolders(1)[1]), "Bass");
-  EXPECT_THROW(plugin.GetCurrentPresetName(Text("Other")), NException);
+  EXPECT_EQ(Utf8(plugin.CopyCurrentPresetPlace(NString()).name), "Warm");
+  EXPECT_EQ(Utf8(plugin.CopyCurrentPresetPlace(Text("DRIVE")).name), "Edge");
+  EXPECT_EQ(Utf8(definition.CopyPresetText(true, 1, 1)), "Bass");
+  EXPECT_THROW(plugin.CopyCurrentPresetPlace(Text("Other")), NException);
+  EXPECT_THROW(plugin.SetCurrentPresetPlace(Text("Other"), NPresetPlace{}), NException);
 }
 
 TEST_F(NProductDefinitionHostTest, TheButtonsFollowTheSlot) {

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "TestText.h"
+#include "io/TestFolder.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
-#include "io/TestFolder.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "multiparams/NMultiParameter.h"
 #include "plugin/children/NPluginChildCreators.h"
@@ -68,12 +68,13 @@ public:
   }
   double Value(int32_t i) { return Multi(i).GetValue(); }
   void Set(int32_t i, double value) { Multi(i).LoadValue(value); }
-  NString& Folder(int32_t system = 0) {
-    return Definition().GetPresetFolders(Definition().GetCurrentSlot())[system];
+  // A system's current folder and name in the current slot.
+  NString Folder(int32_t system = 0) { return CurrentText(true, system); }
+  NString Name(int32_t system = 0) { return CurrentText(false, system); }
+  void SetFolder(const NString& folder, int32_t system = 0) {
+    SetCurrentText(true, system, folder);
   }
-  NString& Name(int32_t system = 0) {
-    return Definition().GetPresetNames(Definition().GetCurrentSlot())[system];
-  }
+  void SetName(const NString& name, int32_t system = 0) { SetCurrentText(false, system, name); }
   // The default system's folder and a declared system's.
   std::string SystemFolder() const { return mDocuments + "/TestCo/Product"; }
   std::string DriveFolder() const { return SystemFolder() + "/@Drive"; }
@@ -86,6 +87,13 @@ protected:
   NString GetDocumentsFolder(bool shared) override { return Text(shared ? mShared : mDocuments); }
 
 private:
+  NString CurrentText(bool folder, int32_t system) {
+    return Definition().CopyPresetText(folder, Definition().GetCurrentSlot(), system);
+  }
+  void SetCurrentText(bool folder, int32_t system, const NString& text) {
+    Definition().SetPresetText(folder, Definition().GetCurrentSlot(), system, text);
+  }
+
   std::string mDocuments;
   std::string mShared;
 };

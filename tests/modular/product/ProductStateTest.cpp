@@ -9,18 +9,26 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ProductTestSupport.h"
+#include "SanitizerBuild.h"
+#include "ShownPresetsWindows.h"
 #include "core/containers/NBuffer.h"
+#include "io/TestFolder.h"
 #include "io/store/NStoreContext.h"
 #include "io/streams/NMemoryStream.h"
 #include "io/xml/NXmlDocument.h"
 #include "io/xml/NXmlElement.h"
 #include "modular/product/CreatePlugin.h"
 #include "modular/product/CustomPlugin.h"
+#include "modular/product/NPluginPresetsWindow.h"
 #include "modular/product/NPresetDisplay.h"
 #include "multiparams/NMultiParameter.h"
 #include "platform/os/NMessageBoxStandIn.h"
@@ -37,9 +45,34 @@ int32_t NoBox(const NString&, const NString&, uint32_t) {
   return kNMessageBoxAnswerOk;
 }
 
+// The product with a documents folder of its own for its preset files.
+class FiledProduct : public CustomPlugin {
+public:
+  explicit FiledProduct(const std::string& documents)
+      : CustomPlugin(NPluginDescription{nullptr, NString("Orvela"), NString()}),
+        mDocuments(NString::FromAnsi(documents.c_str())) {}
+
+protected:
+  NString GetDocumentsFolder(bool) override { return mDocuments; }
+
+private:
+  NString mDocuments;
+};
+
+std::string Utf8Text(const NString& text) {
+  const NBuffer bytes = text.ToUtf8(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()),
+                     static_cast<size_t>(bytes.GetSize()));
+}
+
 // One product instance behind a host interface, set up for stereo blocks.
 struct Instance {
   Instance() { plugin = producttest::AttachProduct(host, kRate, kBlock); }
+  // Its preset files in documents.
+  explicit Instance(const std::string& documents) {
+    plugin =
+        producttest::AttachProduct(host, std::make_unique<FiledProduct>(documents), kRate, kBlock);
+  }
   NMultiParameter& Multi(int32_t i) {
     return static_cast<NMultiParameter&>(*plugin->GetMultiParameters()[static_cast<size_t>(i)]);
   }
@@ -63,6 +96,23 @@ struct Instance {
     root.SaveNBX(stream, form == NXmlDocument::kZlibNBX || form == NXmlDocument::kZlibXML);
     DisableNBX = false;
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+  }
+  // A slot's preset folder and name in a saved state, as "folder|name".
+  static std::string SavedPresetPlace(const std::vector<uint8_t>& state, const char* slot) {
+    NMemoryStream stream;
+    stream.Write(state.data(), static_cast<int64_t>(state.size()));
+    stream.Seek(0, NStream::kFromStart);
+    NXmlElement root;
+    try {
+      root.Load(stream);
+    } catch (NException& error) {
+      return "unreadable: " + Utf8Text(error.GetMessage());
+    }
+    const auto text = [&](const char* key) {
+      return Utf8Text(
+          root.GetAttributeText(NString::FromAnsi(key).Append(NString::FromAnsi(slot)), NString()));
+    };
+    return text("PresetFolder") + "|" + text("PresetName");
   }
   bool Load(std::vector<uint8_t> bytes) {
     NBuffer buffer;
@@ -360,7 +410,7 @@ TEST_F(ProductStateTest, ThePresetDisplayReadsItsTextBesideALoadOnAHostThread) {
   Instance instance;
   auto& product = dynamic_cast<NModularTemplatePlugin&>(*instance.plugin);
   NPluginDefinition& definition = product.Definition();
-  definition.GetPresetNames(1)[0] = NString::FromAnsi("Warm");
+  definition.SetPresetText(false, 1, 0, NString::FromAnsi("Warm"));
   definition.SetCurrentSlot(1);
   const std::vector<uint8_t> state = instance.Save();
   definition.SetCurrentSlot(0);
@@ -376,6 +426,76 @@ TEST_F(ProductStateTest, ThePresetDisplayReadsItsTextBesideALoadOnAHostThread) {
   loader.join();
   EXPECT_STREQ(reinterpret_cast<const char*>(display.GetText(false).ToUtf8(true).GetData()),
                "Warm");
+}
+
+// A host saves on a thread of its own while the GUI thread loads presets
+// from the presets window, steps through them with the editor's buttons and
+// copies slot A into B: every folder and name saved in either slot is a pair
+// some load set, whole. Names of 40 letters and longer ones.
+TEST_F(ProductStateTest, AHostSaveBesidePresetLoadsStoresOnlyWholePlacesALoadSet) {
+  // ThreadSanitizer reports an unordered pair of accesses however far
+  // apart; elsewhere a fault needs the two threads to meet.
+#if defined(TESTS_UNDER_TSAN)
+  constexpr int32_t kLoads = 100;
+#elif defined(TESTS_UNDER_ASAN)
+  constexpr int32_t kLoads = 300;
+#else
+  constexpr int32_t kLoads = 600;
+#endif
+  constexpr int32_t kSaves = 100;
+  // The editor's copy of A into B after each load: a cheap writer of B's
+  // texts.
+  constexpr int32_t kCopies = 32;
+  const ShownViews views;
+  for (const size_t length : {size_t{40}, size_t{72}}) {
+    SCOPED_TRACE(length);
+    TestFolder documents;
+    Instance instance(documents / "docs");
+    auto& product = dynamic_cast<NModularTemplatePlugin&>(*instance.plugin);
+    const std::string root = Utf8Text(product.GetPresetFolder(NString(), false));
+    // "folder|name" of what a load may set; the fresh instance's first.
+    std::set<std::string> places = {"|INIT"};
+    for (char k = 0; k < 4; ++k) {
+      const std::string folder(length, static_cast<char>('F' + k));
+      const std::string name(length, static_cast<char>('a' + k));
+      std::filesystem::create_directories(root + "/" + folder);
+      std::ofstream(root + "/" + folder + "/" + name + ".preset") << "<preset/>";
+      places.insert(folder + "|" + name);
+    }
+    product.TogglePresetsWindow(nullptr, NString());
+    NPluginPresetsWindow* window = product.GetPresetsWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GetFolderList().items.Count(), 5);
+
+    std::vector<std::vector<uint8_t>> states;
+    std::atomic<int32_t> loads{0};
+    std::atomic<bool> saved{false};
+    std::thread host([&] {
+      while (static_cast<int32_t>(states.size()) < kSaves || loads.load() < kLoads)
+        states.push_back(instance.Save());
+      saved.store(true);
+    });
+    for (int32_t round = 0; !saved.load(); ++round, ++loads) {
+      if (round % 2 == 1) {
+        product.OnStepPresetButton(1, NPresetStepEvent{});
+      } else {
+        window->SelectFolder(1 + round / 2 % 4);
+        window->ActivatePreset(0);
+      }
+      for (int32_t i = 0; i < kCopies; ++i)
+        product.CopyABSlot();
+    }
+    host.join();
+    int32_t torn = 0;
+    std::string first;
+    for (const std::vector<uint8_t>& state : states)
+      for (const char* slot : {"A", "B"}) {
+        const std::string place = Instance::SavedPresetPlace(state, slot);
+        if (places.count(place) != 0) continue;
+        if (torn++ == 0) first = std::string(slot) + " " + place;
+      }
+    EXPECT_EQ(torn, 0) << "of " << states.size() << " saves, the first: " << first;
+  }
 }
 
 } // namespace productstatetest

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "modular/product/CreatePlugin.h"
@@ -24,11 +25,11 @@ inline std::unique_ptr<NAudioPlugin> MakeProduct(double rate, int32_t maxBlock) 
   return plugin;
 }
 
-// The product attached to a host as its adapter attaches it, stereo at a
-// rate with its longest block, and set up.
-inline NAudioPlugin* AttachProduct(FakeHostInterface& host, double rate, int32_t maxBlock) {
-  host.AttachPlugin(CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()}),
-                    NString("VST"));
+// A product object (the factory's by default) attached to a host as its
+// adapter attaches it, stereo at a rate with its longest block, and set up.
+inline NAudioPlugin* AttachProduct(FakeHostInterface& host, std::unique_ptr<NAudioPlugin> product,
+                                   double rate, int32_t maxBlock) {
+  host.AttachPlugin(std::move(product), NString("VST"));
   NAudioPlugin* plugin = host.GetPlugin();
   plugin->SetHostChannelCount(2);
   plugin->SetProcessingChannelCount(2);
@@ -37,6 +38,12 @@ inline NAudioPlugin* AttachProduct(FakeHostInterface& host, double rate, int32_t
   plugin->SetHostMaxBlockLength(maxBlock);
   plugin->Setup();
   return plugin;
+}
+
+inline NAudioPlugin* AttachProduct(FakeHostInterface& host, double rate, int32_t maxBlock) {
+  return AttachProduct(host,
+                       CreatePlugin(NPluginDescription{nullptr, NString("Orvela"), NString()}),
+                       rate, maxBlock);
 }
 
 // A block's channels, main input and side chain then the outputs, with
