@@ -200,7 +200,7 @@ void NPluginPresetsWindow::FillPresetList() {
     mPresetNames.Add(NFile::GetFileNameWithoutExtension(files[i]));
   mPresetList.ReplaceItems(mPresetNames);
   Guarded([&] {
-    const NString current = mPlugin.CopyCurrentPresetPlace(mId).name;
+    const NString current = mPlugin.GetCurrentPresetName(mId);
     for (int32_t i = 0; i < mPresetNames.Count(); ++i) {
       if (mPresetNames[i] != current) continue;
       mPresetList.SelectItem(i);

@@ -41,6 +41,9 @@ public:
   // and "Internal preset system failure.".
   NPresetPlace CopyCurrentPresetPlace(const NString& id);
   void SetCurrentPresetPlace(const NString& id, const NPresetPlace& place);
+  // The name alone, a copy; const so that an assignment to it does not
+  // compile where a caller means SetCurrentPresetPlace.
+  const NString GetCurrentPresetName(const NString& id) { return CopyCurrentPresetPlace(id).name; }
   // Oversampling by 2 to the power of the definition's choice; with
   // updateLatency the plug-in sets up again and reports its latency.
   void ApplyProductOversampling(bool updateLatency);
