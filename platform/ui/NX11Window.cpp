@@ -24,6 +24,7 @@
 #include "platform/ui/NTimerService.h"
 #include "platform/ui/NX11DoubleClick.h"
 #include "platform/ui/NX11ErrorTrap.h"
+#include "platform/ui/NX11WindowManagerHints.h"
 
 namespace {
 
@@ -80,6 +81,10 @@ struct NX11Window::Impl {
   // event the server made before it tells of a size already replaced.
   int32_t width = 0, height = 0;
   unsigned long resizeSerial = 0;
+  // What a window manager reads of the window: its size and place, and
+  // whether it frames the window (a popup window draws its own caption).
+  nx11wm::Geometry geometry;
+  bool framed = false;
   // The windows above ours up to the root's child, whose structure events
   // we take on our own connection (a host hides and sizes its own window,
   // not ours): the first is the host's window this one fills. And whether
@@ -107,8 +112,13 @@ struct NX11Window::Impl {
   bool originKnown = false;
   int32_t originX = 0, originY = 0;
   // The owner's top-level window (SetOwner), whose maps and restacks raise
-  // ours; 0 for none.
+  // ours; 0 for none. Ours hides while that one is hidden (unmapped or
+  // iconic) and shows again with it, if the program shows it: shown is the
+  // program's wish, hiddenByOwner whether the owner's hiding hid ours.
   Window ownerTop = 0;
+  bool ownerMapped = false;
+  bool shown = false;
+  bool hiddenByOwner = false;
 
   // A host may have destroyed our window with its own before this: the
   // errors that earns stay ours.
@@ -382,10 +392,23 @@ struct NX11Window::Impl {
   void Watch(Window id);
 
   // The owner's top-level window mapped or restacked: ours goes above it.
+  // Hidden, it takes ours with it; shown again, it brings ours back.
   void FollowOwner(const XEvent& event) {
-    if ((event.type != MapNotify && event.type != ConfigureNotify) || !viewable) return;
+    if (event.type == MapNotify || event.type == UnmapNotify) ownerMapped = event.type == MapNotify;
+    if (event.type != MapNotify && event.type != UnmapNotify && event.type != ConfigureNotify &&
+        event.type != PropertyNotify)
+      return;
     NX11ErrorTrap trap(display);
-    XRaiseWindow(display, window);
+    const bool ownerHidden = !ownerMapped || nx11wm::IsIconic(display, ownerTop);
+    if (ownerHidden && shown && !hiddenByOwner) {
+      hiddenByOwner = true;
+      XUnmapWindow(display, window);
+    } else if (!ownerHidden && hiddenByOwner) {
+      hiddenByOwner = false;
+      if (shown) XMapRaised(display, window);
+    } else if (!ownerHidden && viewable && event.type != PropertyNotify) {
+      XRaiseWindow(display, window);
+    }
     trap.Sync();
   }
 
@@ -584,8 +607,10 @@ void NX11Window::Impl::Unwatch(Window id) {
 }
 
 void NX11Window::Impl::Watch(Window id) {
-  // A window of the connection has its own selection, which this would replace.
-  if (!connection->WindowOf(id)) XSelectInput(display, id, StructureNotifyMask);
+  // A window of the connection has its own selection, which this would
+  // replace. The properties tell an owner's top-level window iconic.
+  if (!connection->WindowOf(id))
+    XSelectInput(display, id, StructureNotifyMask | PropertyChangeMask);
 }
 
 std::unique_ptr<NX11Connection> NX11Connection::Open(const char* displayName) {
@@ -727,6 +752,11 @@ std::unique_ptr<NX11Window> NX11Window::Create(NX11Connection& connection, int32
   impl.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   impl.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, impl.window, &impl.deleteWindow, 1);
+  // A manager maps the window at its own size, unframed as a popup window,
+  // until told otherwise.
+  impl.geometry.width = impl.width, impl.geometry.height = impl.height;
+  nx11wm::WriteNormalHints(display, impl.window, impl.geometry);
+  nx11wm::WriteDecorations(display, impl.window, impl.framed);
   impl.gc = XCreateGC(display, impl.window, 0, nullptr);
   impl.InternAtoms();
   XSync(display, False);
@@ -754,12 +784,15 @@ void NX11Window::SetReceiver(Receiver receiver, void* context) {
 
 void NX11Window::Show() {
   NX11ErrorTrap trap(mImpl->display);
-  XMapRaised(mImpl->display, mImpl->window);
+  mImpl->shown = true;
+  // While the owner is hidden, ours shows with it.
+  if (!mImpl->hiddenByOwner) XMapRaised(mImpl->display, mImpl->window);
   trap.Sync();
 }
 
 void NX11Window::Hide() {
   mImpl->focusWanted = false;
+  mImpl->shown = mImpl->hiddenByOwner = false;
   NX11ErrorTrap trap(mImpl->display);
   mImpl->GiveFocusBack();
   XUnmapWindow(mImpl->display, mImpl->window);
@@ -793,9 +826,25 @@ void NX11Window::SetKind(NBackendWindowKind kind) {
   Impl& impl = *mImpl;
   NX11ErrorTrap trap(impl.display);
   const Atom type = XInternAtom(impl.display, kTypes[size_t(kind)], False);
+  // Menus are placed where they are asked to be, unframed, by no manager;
+  // the flag counts from the window's next map.
+  XSetWindowAttributes attributes = {};
+  attributes.override_redirect =
+      kind == NBackendWindowKind::kPopupMenu || kind == NBackendWindowKind::kDropdownMenu;
+  XChangeWindowAttributes(impl.display, impl.window, CWOverrideRedirect, &attributes);
   XChangeProperty(impl.display, impl.window,
                   XInternAtom(impl.display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+  trap.Sync();
+}
+
+void NX11Window::SetFrame(bool framed, bool sizable) {
+  Impl& impl = *mImpl;
+  NX11ErrorTrap trap(impl.display);
+  impl.framed = framed;
+  impl.geometry.sizable = sizable;
+  nx11wm::WriteDecorations(impl.display, impl.window, framed);
+  nx11wm::WriteNormalHints(impl.display, impl.window, impl.geometry);
   trap.Sync();
 }
 
@@ -806,9 +855,13 @@ void NX11Window::SetOwner(uint64_t owner) {
   NX11ErrorTrap trap(impl.display);
   impl.Unwatch(std::exchange(impl.ownerTop, 0));
   const Window top = owner ? impl.TopLevelOf(Window(owner)) : 0;
+  impl.hiddenByOwner = false;
   if (top && top != impl.window) {
     impl.ownerTop = top;
     impl.Watch(top);
+    XWindowAttributes attributes = {};
+    impl.ownerMapped =
+        XGetWindowAttributes(impl.display, top, &attributes) && attributes.map_state != IsUnmapped;
     XSetTransientForHint(impl.display, impl.window, top);
   } else {
     XDeleteProperty(impl.display, impl.window, XA_WM_TRANSIENT_FOR);
@@ -829,6 +882,9 @@ void NX11Window::Resize(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
   NX11ErrorTrap trap(mImpl->display);
   mImpl->width = width, mImpl->height = height;
+  // The hints first: a manager holds the window to the size they allow.
+  mImpl->geometry.width = width, mImpl->geometry.height = height;
+  nx11wm::WriteNormalHints(mImpl->display, mImpl->window, mImpl->geometry);
   mImpl->resizeSerial = NextRequest(mImpl->display);
   XResizeWindow(mImpl->display, mImpl->window, unsigned(width), unsigned(height));
   trap.Sync();
@@ -839,10 +895,9 @@ void NX11Window::Move(int32_t x, int32_t y) {
   mImpl->originKnown = false;
   // A window manager keeps a place the program chose, where it would
   // otherwise place the window by its own rule.
-  XSizeHints hints = {};
-  hints.flags = PPosition;
-  hints.x = x, hints.y = y;
-  XSetWMNormalHints(mImpl->display, mImpl->window, &hints);
+  mImpl->geometry.placed = true;
+  mImpl->geometry.x = x, mImpl->geometry.y = y;
+  nx11wm::WriteNormalHints(mImpl->display, mImpl->window, mImpl->geometry);
   XMoveWindow(mImpl->display, mImpl->window, x, y);
   trap.Sync();
 }

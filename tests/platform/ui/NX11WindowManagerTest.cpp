@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WindowManager.h"
+#include "XvfbServer.h"
+#include "platform/ui/NWindowBackend.h"
+#include "platform/ui/NX11Window.h"
+
+// The X headers last: their macros would rename names of the others.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+// The button messages the stand-in's windows under a manager received.
+std::vector<UINT> gManagedButtons;
+
+LRESULT RecordManagedButtons(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) gManagedButtons.push_back(message);
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Our top-level windows on a virtual X server a real window manager runs on
+// (the test's parameter), with the test's own connection as the host's and
+// the user's. Skipped with a message without Xvfb or the manager.
+class X11WindowManagerTest : public ::testing::TestWithParam<const char*> {
+protected:
+  void SetUp() override {
+    if (!mServer.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
+    mManager = std::make_unique<WindowManager>(mServer.Name(), GetParam());
+    if (!mManager->Started()) GTEST_SKIP() << mManager->Why();
+    mConnection = NX11Connection::Open(mServer.Name());
+    ASSERT_NE(mConnection, nullptr);
+    mDriver = XOpenDisplay(mServer.Name());
+    ASSERT_NE(mDriver, nullptr);
+  }
+  void TearDown() override {
+    if (mStandIn) DestroyWindow(mStandIn);
+    SetWindowBackend(nullptr);
+    mWindows.clear();
+    if (mHost) XDestroyWindow(mDriver, mHost);
+    mConnection.reset();
+    if (mDriver) XCloseDisplay(mDriver);
+    mManager.reset();
+  }
+
+  // A window of ours, width x height, at (x, y) of the screen.
+  NX11Window& Make(int32_t x, int32_t y, int32_t width, int32_t height,
+                   NBackendWindowKind kind = NBackendWindowKind::kNormal) {
+    mWindows.push_back(NX11Window::Create(*mConnection, width, height));
+    NX11Window& window = *mWindows.back();
+    window.SetKind(kind);
+    window.Move(x, y);
+    return window;
+  }
+  // The host's top-level window, 400 x 300 at (100, 100), shown and framed
+  // by the manager.
+  void OpenHost() {
+    mHost = XCreateSimpleWindow(mDriver, DefaultRootWindow(mDriver), 100, 100, 400, 300, 0, 0, 0);
+    XSizeHints hints = {};
+    hints.flags = USPosition;
+    hints.x = hints.y = 100;
+    XSetWMNormalHints(mDriver, mHost, &hints);
+    XMapWindow(mDriver, mHost);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(mHost); }));
+  }
+  // The host's loop: its descriptor watched, our events and the stand-in's
+  // messages run, until done holds; false after 30 s.
+  bool RunUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pollfd descriptor = {mConnection->GetDescriptor(), POLLIN, 0};
+      poll(&descriptor, 1, 10);
+      mConnection->PumpOnce();
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    }
+    return true;
+  }
+  // Whether done holds within milliseconds of the loop.
+  bool Within(int milliseconds, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    return RunUntil([&] { return done() || std::chrono::steady_clock::now() > end; }) && done();
+  }
+  bool Viewable(::Window window) {
+    XSync(mDriver, False);
+    return WindowManager::Viewable(mDriver, window);
+  }
+  static ::Window Id(const NX11Window& window) { return ::Window(window.GetId()); }
+  ::Window Focus() {
+    XSync(mDriver, False);
+    return WindowManager::Focus(mDriver);
+  }
+  bool HasSize(::Window window, int width, int height) {
+    XSync(mDriver, False);
+    const WindowManager::Box box = WindowManager::RootBox(mDriver, window);
+    return box.width == width && box.height == height;
+  }
+
+  XvfbServer mServer;
+  std::unique_ptr<WindowManager> mManager;
+  std::unique_ptr<NX11Connection> mConnection;
+  Display* mDriver = nullptr;
+  ::Window mHost = 0;
+  HWND mStandIn = nullptr;
+  std::vector<std::unique_ptr<NX11Window>> mWindows;
+};
+
+// Each window maps at the size it was made with, and keeps it and its
+// place through later sizes; the manager holds a window the user may not
+// resize to its size.
+TEST_P(X11WindowManagerTest, TopLevelWindowsMapAtTheirOwnSizeAndPlace) {
+  struct Case {
+    const char* what;
+    NBackendWindowKind kind;
+    int32_t width, height;
+  };
+  const Case cases[] = {{"a popup window", NBackendWindowKind::kNormal, 300, 200},
+                        {"a fixed-size dialog", NBackendWindowKind::kDialog, 240, 120}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    NX11Window& window = Make(200, 150, test.width, test.height, test.kind);
+    window.Show();
+    ASSERT_TRUE(RunUntil([&] { return Viewable(Id(window)); }));
+    EXPECT_TRUE(Within(2000, [&] { return HasSize(Id(window), test.width, test.height); }));
+    XSizeHints hints = {};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(mDriver, Id(window), &hints, &supplied));
+    EXPECT_TRUE(hints.flags & (PSize | USSize));
+    EXPECT_TRUE(hints.flags & (PPosition | USPosition));
+    ASSERT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ(
+        std::vector<int>({hints.min_width, hints.min_height, hints.max_width, hints.max_height}),
+        std::vector<int>({test.width, test.height, test.width, test.height}));
+
+    window.Resize(test.width + 40, test.height + 30);
+    EXPECT_TRUE(
+        Within(2000, [&] { return HasSize(Id(window), test.width + 40, test.height + 30); }));
+    ASSERT_TRUE(XGetWMNormalHints(mDriver, Id(window), &hints, &supplied));
+    EXPECT_EQ(hints.max_width, test.width + 40);
+    EXPECT_TRUE(hints.flags & (PPosition | USPosition)) << "a resize keeps the place";
+    window.Hide();
+  }
+}
+
+// A popup window asks for no frame: the manager's frame, if any, adds no
+// title bar, and the window stands where it was asked to.
+TEST_P(X11WindowManagerTest, APopupWindowHasNoFrameAndStandsWhereAsked) {
+  NX11Window& window = Make(200, 150, 300, 200);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return Viewable(Id(window)); }));
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  const Atom motif = XInternAtom(mDriver, "_MOTIF_WM_HINTS", False);
+  ASSERT_EQ(XGetWindowProperty(mDriver, Id(window), motif, 0, 5, False, motif, &type, &format,
+                               &count, &left, &data),
+            Success);
+  ASSERT_TRUE(data && count == 5);
+  const auto* hints = reinterpret_cast<const unsigned long*>(data);
+  EXPECT_TRUE(hints[0] & 2) << "the decorations are given";
+  EXPECT_EQ(hints[2], 0u) << "none";
+  XFree(data);
+  EXPECT_TRUE(Within(2000, [&] {
+    const WindowManager::Box client = WindowManager::RootBox(mDriver, Id(window));
+    const WindowManager::Box frame = WindowManager::FrameBox(mDriver, Id(window));
+    return client.x == 200 && client.y == 150 && frame.height - client.height <= 4 &&
+           client.y - frame.y <= 2;
+  }));
+}
+
+// A menu is placed by no manager: not framed, at the place asked.
+TEST_P(X11WindowManagerTest, AMenuIsOverrideRedirectAtItsAskedPlace) {
+  for (const NBackendWindowKind kind :
+       {NBackendWindowKind::kPopupMenu, NBackendWindowKind::kDropdownMenu}) {
+    NX11Window& menu = Make(500, 400, 120, 160, kind);
+    menu.Show();
+    ASSERT_TRUE(RunUntil([&] { return Viewable(Id(menu)); }));
+    XWindowAttributes attributes = {};
+    ASSERT_TRUE(XGetWindowAttributes(mDriver, Id(menu), &attributes));
+    EXPECT_TRUE(attributes.override_redirect);
+    EXPECT_FALSE(WindowManager::IsReparented(mDriver, Id(menu)));
+    const WindowManager::Box box = WindowManager::RootBox(mDriver, Id(menu));
+    EXPECT_EQ(std::make_pair(box.x, box.y), std::make_pair(500, 400));
+    menu.Hide();
+  }
+}
+
+// An owned window hides when the host hides or iconifies its top-level
+// window, and shows again above it when that one comes back; one the
+// program hid stays hidden.
+TEST_P(X11WindowManagerTest, AnOwnedWindowHidesAndShowsWithItsOwnersTopLevelWindow) {
+  OpenHost();
+  const ::Window inner = XCreateSimpleWindow(mDriver, mHost, 0, 20, 400, 280, 0, 0, 0);
+  XMapWindow(mDriver, inner);
+  XSync(mDriver, False);
+  NX11Window& editor = Make(0, 0, 300, 200);
+  editor.SetParent(inner);
+  editor.Show();
+  NX11Window& owned = Make(600, 200, 200, 100, NBackendWindowKind::kDialog);
+  owned.SetOwner(editor.GetId());
+  owned.Show();
+  ASSERT_TRUE(RunUntil([&] { return Viewable(Id(owned)) && Viewable(Id(editor)); }));
+  ::Window transientFor = 0;
+  EXPECT_TRUE(XGetTransientForHint(mDriver, Id(owned), &transientFor));
+  EXPECT_EQ(transientFor, mHost);
+
+  struct Case {
+    const char* what;
+    std::function<void()> hide;
+  };
+  const Case cases[] = {{"unmapped", [&] { XUnmapWindow(mDriver, mHost); }},
+                        {"iconified", [&] { XIconifyWindow(mDriver, mHost, 0); }}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    test.hide();
+    XFlush(mDriver);
+    EXPECT_TRUE(Within(1000, [&] { return !Viewable(Id(owned)); }));
+    XMapRaised(mDriver, mHost);
+    XFlush(mDriver);
+    EXPECT_TRUE(Within(2000, [&] { return Viewable(mHost) && Viewable(Id(owned)); }));
+  }
+  owned.Hide();
+  ASSERT_TRUE(RunUntil([&] { return !Viewable(Id(owned)); }));
+  XUnmapWindow(mDriver, mHost);
+  ASSERT_TRUE(RunUntil([&] { return !Viewable(mHost); }));
+  XMapRaised(mDriver, mHost);
+  ASSERT_TRUE(RunUntil([&] { return Viewable(mHost); }));
+  EXPECT_FALSE(Within(300, [&] { return Viewable(Id(owned)); })) << "hidden by the program";
+}
+
+// The keyboard comes back to the window that had it before, through a
+// dialog of a window of ours, where the manager would leave it on none.
+TEST_P(X11WindowManagerTest, TheFocusGoesBackToThePreviousWindowWhenOursClose) {
+  OpenHost();
+  XSetInputFocus(mDriver, mHost, RevertToParent, CurrentTime);
+  ASSERT_TRUE(RunUntil([&] { return Focus() == mHost; }));
+  NX11Window& presets = Make(600, 100, 300, 200);
+  presets.SetOwner(mHost);
+  presets.Show();
+  presets.TakeFocus();
+  ASSERT_TRUE(RunUntil([&] { return Focus() == Id(presets); }));
+  NX11Window& dialog = Make(650, 150, 200, 100, NBackendWindowKind::kDialog);
+  dialog.SetOwner(presets.GetId());
+  dialog.Show();
+  dialog.TakeFocus();
+  ASSERT_TRUE(RunUntil([&] { return Focus() == Id(dialog); }));
+  dialog.Hide();
+  EXPECT_TRUE(Within(2000, [&] { return Focus() == Id(presets); }));
+  presets.Hide();
+  EXPECT_TRUE(Within(2000, [&] { return Focus() == mHost; }))
+      << "the focus is on " << Focus() << ", the host is " << mHost;
+}
+
+// A quick second click on a window of a class with double clicks is one,
+// whatever the manager does between the clicks (its focus, raise and
+// grabs).
+TEST_P(X11WindowManagerTest, ADoubleClickIsOneUnderAManager) {
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = &RecordManagedButtons;
+  windowClass.lpszClassName = u"X11ManagedDoubleClick";
+  RegisterClassExW(&windowClass); // fails harmlessly when a test before made it
+  SetWindowBackend(mConnection.get());
+  OpenHost();
+  HWND window = mStandIn = CreateWindowExW(0, u"X11ManagedDoubleClick", u"", WS_POPUP | WS_VISIBLE,
+                                           600, 300, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  const ::Window native = ::Window(GetBackendWindow(window)->GetId());
+  ASSERT_TRUE(RunUntil([&] { return Viewable(native); }));
+  gManagedButtons.clear();
+  int doubles = 0;
+  for (int round = 0; round < 5; ++round) {
+    const size_t before = gManagedButtons.size();
+    // The host's window has the focus and stands above between the rounds.
+    XSetInputFocus(mDriver, mHost, RevertToParent, CurrentTime);
+    XRaiseWindow(mDriver, WindowManager::TopLevelOf(mDriver, mHost));
+    XTestFakeMotionEvent(mDriver, -1, 700, 350, 600);
+    XTestFakeButtonEvent(mDriver, 1, True, 0);
+    XTestFakeButtonEvent(mDriver, 1, False, 0);
+    XTestFakeButtonEvent(mDriver, 1, True, 150);
+    XTestFakeButtonEvent(mDriver, 1, False, 0);
+    XSync(mDriver, False);
+    ASSERT_TRUE(RunUntil([&] { return gManagedButtons.size() >= before + 4; }))
+        << "round " << round;
+    doubles = int(std::count(gManagedButtons.begin(), gManagedButtons.end(), WM_LBUTTONDBLCLK));
+  }
+  EXPECT_EQ(doubles, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerTest, ::testing::Values("openbox", "icewm"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
