@@ -73,6 +73,13 @@ protected:
     XMapWindow(mDriver, mHost);
     ASSERT_TRUE(RunUntil([&] { return Viewable(mHost); }));
   }
+  // The host withdraws its window, as hosts hide theirs, until the manager
+  // let it go.
+  void Withdraw() {
+    XWithdrawWindow(mDriver, mHost, DefaultScreen(mDriver));
+    ASSERT_TRUE(
+        RunUntil([&] { return !Viewable(mHost) && !WindowManager::Lists(mDriver, mHost); }));
+  }
   // The host's loop: its descriptor watched, our events and the stand-in's
   // messages run, until done holds; false after 30 s.
   bool RunUntil(const std::function<bool()>& done) {
@@ -217,11 +224,20 @@ TEST_P(X11WindowManagerTest, AnOwnedWindowHidesAndShowsWithItsOwnersTopLevelWind
   EXPECT_TRUE(XGetTransientForHint(mDriver, Id(owned), &transientFor));
   EXPECT_EQ(transientFor, mHost);
 
+  owned.Hide();
+  ASSERT_TRUE(RunUntil([&] { return !Viewable(Id(owned)); }));
+  Withdraw();
+  XMapRaised(mDriver, mHost);
+  ASSERT_TRUE(RunUntil([&] { return Viewable(mHost); }));
+  EXPECT_FALSE(Within(300, [&] { return Viewable(Id(owned)); })) << "hidden by the program";
+  owned.Show();
+  ASSERT_TRUE(RunUntil([&] { return Viewable(Id(owned)); }));
+
   struct Case {
     const char* what;
     std::function<void()> hide;
   };
-  const Case cases[] = {{"unmapped", [&] { XUnmapWindow(mDriver, mHost); }},
+  const Case cases[] = {{"withdrawn", [&] { Withdraw(); }},
                         {"iconified", [&] { XIconifyWindow(mDriver, mHost, 0); }}};
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -232,13 +248,6 @@ TEST_P(X11WindowManagerTest, AnOwnedWindowHidesAndShowsWithItsOwnersTopLevelWind
     XFlush(mDriver);
     EXPECT_TRUE(Within(2000, [&] { return Viewable(mHost) && Viewable(Id(owned)); }));
   }
-  owned.Hide();
-  ASSERT_TRUE(RunUntil([&] { return !Viewable(Id(owned)); }));
-  XUnmapWindow(mDriver, mHost);
-  ASSERT_TRUE(RunUntil([&] { return !Viewable(mHost); }));
-  XMapRaised(mDriver, mHost);
-  ASSERT_TRUE(RunUntil([&] { return Viewable(mHost); }));
-  EXPECT_FALSE(Within(300, [&] { return Viewable(Id(owned)); })) << "hidden by the program";
 }
 
 // The keyboard comes back to the window that had it before, through a

@@ -118,6 +118,13 @@ public:
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
   }
 
+  // Whether the manager lists window among its clients (_NET_CLIENT_LIST):
+  // a host that withdrew its window maps it again only once it is gone.
+  static bool Lists(Display* display, ::Window window) {
+    return Lists(display, DefaultRootWindow(display),
+                 XInternAtom(display, "_NET_CLIENT_LIST", False), window);
+  }
+
 private:
   bool Installed() const {
     const char* path = std::getenv("PATH");
