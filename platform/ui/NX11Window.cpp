@@ -336,14 +336,20 @@ struct NX11Window::Impl {
   // Before ours is unmapped or destroyed. A window that went meanwhile
   // refuses the focus (an error of ours, dropped); PointerRoot comes back
   // as it was, None is not kept.
+  // Under a window manager the focus may already lie on none (the manager's
+  // own window), or come there once the manager sees ours go: it goes back
+  // then too.
   void GiveFocusBack() {
     const Window before = LeaveFocusChain();
     if (!before) return;
     Window current = 0;
     int revert = 0;
     XGetInputFocus(display, &current, &revert);
-    if (current == window) XSetInputFocus(display, before, RevertToParent, CurrentTime);
+    if (current == window || (current != before && nx11wm::IsNoFocus(display, current)))
+      XSetInputFocus(display, before, RevertToParent, CurrentTime);
+    AwaitFocusReturn(before);
   }
+  void AwaitFocusReturn(Window before);
 
   // The windows of every connection that remember a focus window before
   // theirs, so that one going (the Presets window closed before its dialog)
@@ -551,6 +557,11 @@ struct NX11Window::Impl {
 
 struct NX11Connection::Impl {
   Display* display = nullptr;
+  // The window the focus goes back to should the manager's next change of
+  // the active window leave it on none; 0 for none. The root's property
+  // changes come to the connection meanwhile.
+  Window focusReturn = 0;
+  Atom activeWindow = None;
   std::vector<NX11Window::Impl*> windows;
   EventHook otherEvents = nullptr;
   void* otherContext = nullptr;
@@ -594,6 +605,33 @@ struct NX11Connection::Impl {
       }
     return handled;
   }
+  void AwaitFocusReturn(Window to) {
+    if (!nx11wm::ManagerSupports(display, "_NET_ACTIVE_WINDOW")) return;
+    if (!activeWindow) activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    focusReturn = to;
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+  }
+  // The manager changed the active window after ours went: the first change
+  // decides. The time is the server's at the change, after the manager's own
+  // focus request.
+  bool ReturnFocus(const XEvent& event) {
+    if (!focusReturn || event.type != PropertyNotify ||
+        event.xproperty.window != DefaultRootWindow(display) ||
+        event.xproperty.atom != activeWindow)
+      return false;
+    const Window to = std::exchange(focusReturn, 0);
+    NX11ErrorTrap trap(display);
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display, &current, &revert);
+    XWindowAttributes attributes = {};
+    if (nx11wm::IsNoFocus(display, current) && XGetWindowAttributes(display, to, &attributes) &&
+        attributes.map_state == IsViewable)
+      XSetInputFocus(display, to, RevertToParent, event.xproperty.time);
+    trap.Sync();
+    return true;
+  }
   // Whether a window of the connection other than except is id or watches it.
   bool Needs(Window id, const NX11Window::Impl* except) const {
     for (const NX11Window::Impl* window : windows)
@@ -601,6 +639,10 @@ struct NX11Connection::Impl {
     return false;
   }
 };
+
+void NX11Window::Impl::AwaitFocusReturn(Window before) {
+  connection->AwaitFocusReturn(before);
+}
 
 void NX11Window::Impl::Unwatch(Window id) {
   if (id && !connection->Needs(id, this)) XSelectInput(display, id, NoEventMask);
@@ -677,6 +719,10 @@ int32_t NX11Connection::PumpOnce() {
     while (XPending(mImpl->display) > 0) {
       XEvent event;
       XNextEvent(mImpl->display, &event);
+      if (mImpl->ReturnFocus(event)) {
+        ++handled;
+        continue;
+      }
       const bool owner = mImpl->ToOwnedWindows(event);
       // Drag sources and selection owners address the window the event names.
       if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))

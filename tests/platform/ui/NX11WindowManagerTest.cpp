@@ -251,26 +251,34 @@ TEST_P(X11WindowManagerTest, AnOwnedWindowHidesAndShowsWithItsOwnersTopLevelWind
 }
 
 // The keyboard comes back to the window that had it before, through a
-// dialog of a window of ours, where the manager would leave it on none.
+// dialog of a window of ours, where the manager would leave it on none:
+// whether ours take the focus themselves or the manager gives it to them
+// as they map.
 TEST_P(X11WindowManagerTest, TheFocusGoesBackToThePreviousWindowWhenOursClose) {
   OpenHost();
-  XSetInputFocus(mDriver, mHost, RevertToParent, CurrentTime);
-  ASSERT_TRUE(RunUntil([&] { return Focus() == mHost; }));
-  NX11Window& presets = Make(600, 100, 300, 200);
-  presets.SetOwner(mHost);
-  presets.Show();
-  presets.TakeFocus();
-  ASSERT_TRUE(RunUntil([&] { return Focus() == Id(presets); }));
-  NX11Window& dialog = Make(650, 150, 200, 100, NBackendWindowKind::kDialog);
-  dialog.SetOwner(presets.GetId());
-  dialog.Show();
-  dialog.TakeFocus();
-  ASSERT_TRUE(RunUntil([&] { return Focus() == Id(dialog); }));
-  dialog.Hide();
-  EXPECT_TRUE(Within(2000, [&] { return Focus() == Id(presets); }));
-  presets.Hide();
-  EXPECT_TRUE(Within(2000, [&] { return Focus() == mHost; }))
-      << "the focus is on " << Focus() << ", the host is " << mHost;
+  for (const bool managerFirst : {false, true}) {
+    SCOPED_TRACE(managerFirst ? "focused by the manager as they map" : "taking the focus");
+    XSetInputFocus(mDriver, mHost, RevertToParent, CurrentTime);
+    ASSERT_TRUE(RunUntil([&] { return Focus() == mHost; }));
+    NX11Window& presets = Make(600, 100, 300, 200);
+    presets.SetOwner(mHost);
+    NX11Window& dialog = Make(650, 150, 200, 100, NBackendWindowKind::kDialog);
+    dialog.SetOwner(presets.GetId());
+    for (NX11Window* window : {&presets, &dialog}) {
+      window->Show();
+      if (managerFirst) Within(2000, [&] { return Focus() == Id(*window); });
+      ASSERT_TRUE(RunUntil([&] { return Viewable(Id(*window)); }));
+      window->TakeFocus();
+      ASSERT_TRUE(RunUntil([&] { return Focus() == Id(*window); }));
+    }
+    dialog.Hide();
+    EXPECT_TRUE(Within(2000, [&] { return Focus() == Id(presets); }));
+    presets.Hide();
+    EXPECT_TRUE(Within(2000, [&] { return Focus() == mHost; }))
+        << "the focus is on " << Focus() << ", the host is " << mHost;
+    // Long enough for a manager's own later move of the focus.
+    EXPECT_FALSE(Within(500, [&] { return Focus() != mHost; })) << "it stays there";
+  }
 }
 
 // A quick second click on a window of a class with double clicks is one,
@@ -308,6 +316,66 @@ TEST_P(X11WindowManagerTest, ADoubleClickIsOneUnderAManager) {
     doubles = int(std::count(gManagedButtons.begin(), gManagedButtons.end(), WM_LBUTTONDBLCLK));
   }
   EXPECT_EQ(doubles, 5);
+}
+
+// A manager that leaves the focus on its own window once ours went, as
+// one did after a dialog of a window of ours: the test's connection plays
+// it (its check window named on the root, the active window told), and
+// the focus comes back to the host at its change.
+TEST(X11FocusReturnTest, TheFocusComesBackWhenAManagerLeavesItOnItsOwnWindow) {
+  XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
+  Display* manager = XOpenDisplay(server.Name());
+  ASSERT_NE(manager, nullptr);
+  const ::Window root = DefaultRootWindow(manager);
+  const ::Window check = XCreateSimpleWindow(manager, root, -10, -10, 1, 1, 0, 0, 0);
+  XSetWindowAttributes attributes = {};
+  attributes.override_redirect = True;
+  XChangeWindowAttributes(manager, check, CWOverrideRedirect, &attributes);
+  XMapWindow(manager, check);
+  const Atom active = XInternAtom(manager, "_NET_ACTIVE_WINDOW", False);
+  const Atom supported[] = {active, XInternAtom(manager, "_NET_SUPPORTING_WM_CHECK", False)};
+  for (const ::Window named : {root, check})
+    XChangeProperty(manager, named, supported[1], XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+  XChangeProperty(manager, root, XInternAtom(manager, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 2);
+  const ::Window host = XCreateSimpleWindow(manager, root, 100, 100, 400, 300, 0, 0, 0);
+  XMapWindow(manager, host);
+  XSync(manager, False);
+  XSetInputFocus(manager, host, RevertToParent, CurrentTime);
+  XSync(manager, False);
+
+  std::unique_ptr<NX11Window> presets = NX11Window::Open(server.Name(), 300, 200);
+  ASSERT_NE(presets, nullptr);
+  const auto focus = [&] {
+    XSync(manager, False);
+    return WindowManager::Focus(manager);
+  };
+  const auto runUntil = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pollfd descriptor = {presets->GetConnectionNumber(), POLLIN, 0};
+      poll(&descriptor, 1, 10);
+      presets->PumpOnce();
+    }
+    return true;
+  };
+  presets->Show();
+  presets->TakeFocus();
+  ASSERT_TRUE(runUntil([&] { return focus() == ::Window(presets->GetId()); }));
+  presets->Hide();
+  ASSERT_EQ(focus(), host);
+  // The manager's late fallback: onto its own window, no window active.
+  XSetInputFocus(manager, check, RevertToPointerRoot, CurrentTime);
+  const long none = 0;
+  XChangeProperty(manager, root, active, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&none), 1);
+  XSync(manager, False);
+  EXPECT_TRUE(runUntil([&] { return focus() == host; }));
+  presets.reset();
+  XCloseDisplay(manager);
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerTest, ::testing::Values("openbox", "icewm"),
