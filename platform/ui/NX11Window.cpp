@@ -81,6 +81,10 @@ struct NX11Window::Impl {
   // event the server made before it tells of a size already replaced.
   int32_t width = 0, height = 0;
   unsigned long resizeSerial = 0;
+  // The same for the place asked last (Move), and whether the window is a
+  // menu, placed by no manager.
+  unsigned long moveSerial = 0;
+  bool overrideRedirect = false;
   // What a window manager reads of the window: its size and place, and
   // whether it frames the window (a popup window draws its own caption).
   nx11wm::Geometry geometry;
@@ -444,6 +448,26 @@ struct NX11Window::Impl {
     }
   }
 
+  // A top-level window's place on the root someone else gave (a manager's
+  // move): the root's coordinates of an event on the root, or of the
+  // manager's own (sent) event on a window it framed. A place told before
+  // the last one asked is old.
+  void TellPlace(const XConfigureEvent& configure) {
+    if (embedded || configure.serial < moveSerial) return;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!configure.send_event) {
+      const NX11ErrorTrap trap(display);
+      if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+      if (children) XFree(children);
+      if (parent != root) return;
+    }
+    if (geometry.placed && configure.x == geometry.x && configure.y == geometry.y) return;
+    geometry.placed = true;
+    geometry.x = configure.x, geometry.y = configure.y;
+    Send(WM_MOVE, 0, MakeLParam(configure.x, configure.y), 0);
+  }
+
   // A pointer event holds both the window's and the root's coordinates.
   void LearnOrigin(int x, int y, int rootX, int rootY, Bool sameScreen) {
     if (!sameScreen) return;
@@ -521,6 +545,7 @@ struct NX11Window::Impl {
     case ConfigureNotify:
       if (event.xconfigure.window != window) return FollowAncestor(event.xconfigure);
       originKnown = false;
+      TellPlace(event.xconfigure);
       // A size someone else gave: a window manager's, or a host's.
       if (event.xconfigure.serial < resizeSerial) return;
       if (event.xconfigure.width == width && event.xconfigure.height == height) return;
@@ -875,7 +900,7 @@ void NX11Window::SetKind(NBackendWindowKind kind) {
   // Menus are placed where they are asked to be, unframed, by no manager;
   // the flag counts from the window's next map.
   XSetWindowAttributes attributes = {};
-  attributes.override_redirect =
+  attributes.override_redirect = impl.overrideRedirect =
       kind == NBackendWindowKind::kPopupMenu || kind == NBackendWindowKind::kDropdownMenu;
   XChangeWindowAttributes(impl.display, impl.window, CWOverrideRedirect, &attributes);
   XChangeProperty(impl.display, impl.window,
@@ -944,6 +969,7 @@ void NX11Window::Move(int32_t x, int32_t y) {
   mImpl->geometry.placed = true;
   mImpl->geometry.x = x, mImpl->geometry.y = y;
   nx11wm::WriteNormalHints(mImpl->display, mImpl->window, mImpl->geometry);
+  mImpl->moveSerial = NextRequest(mImpl->display);
   XMoveWindow(mImpl->display, mImpl->window, x, y);
   trap.Sync();
 }
@@ -962,6 +988,15 @@ bool NX11Window::GetScreenPosition(int32_t& x, int32_t& y) const {
   if (trap.Sync() > 0 || !found) return false;
   x = rootX, y = rootY;
   return true;
+}
+
+bool NX11Window::BeginMove(int32_t x, int32_t y) {
+  Impl& impl = *mImpl;
+  if (impl.embedded || impl.overrideRedirect || !impl.viewable) return false;
+  NX11ErrorTrap trap(impl.display);
+  const bool begun = nx11wm::BeginManagerMove(impl.display, impl.window, x, y, Button1);
+  trap.Sync();
+  return begun;
 }
 
 void NX11Window::Present(const uint32_t* pixels, int32_t width, int32_t height) {

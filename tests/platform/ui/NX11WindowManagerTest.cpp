@@ -188,6 +188,42 @@ TEST_P(X11WindowManagerTest, APopupWindowHasNoFrameAndStandsWhereAsked) {
   }));
 }
 
+// A drag of a popup window's own caption moves it under a manager: the
+// manager takes the move over from the press, and the window hears its new
+// place. Without a manager the window is left to move itself.
+TEST_P(X11WindowManagerTest, ACaptionDragMovesAPopupWindowThroughTheManager) {
+  NX11Window& window = Make(200, 150, 300, 200);
+  std::vector<NX11Message> messages;
+  window.SetReceiver(
+      [](void* context, const NX11Message& message) {
+        static_cast<std::vector<NX11Message>*>(context)->push_back(message);
+      },
+      &messages);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return Viewable(Id(window)); }));
+  const auto received = [&](UINT message, LPARAM lParam) {
+    return std::any_of(messages.begin(), messages.end(), [&](const NX11Message& got) {
+      return got.message == message && (message != WM_MOVE || got.lParam == lParam);
+    });
+  };
+  XTestFakeMotionEvent(mDriver, -1, 250, 160, 0);
+  XTestFakeButtonEvent(mDriver, 1, True, 0);
+  XSync(mDriver, False);
+  ASSERT_TRUE(RunUntil([&] { return received(WM_LBUTTONDOWN, 0); }));
+  ASSERT_TRUE(window.BeginMove(250, 160));
+  // The pointer goes on in steps once the manager holds it.
+  for (int step = 1; step <= 10; ++step)
+    XTestFakeMotionEvent(mDriver, -1, 250 + 10 * step, 160 + 5 * step, step == 1 ? 100 : 20);
+  XTestFakeButtonEvent(mDriver, 1, False, 20);
+  XSync(mDriver, False);
+  EXPECT_TRUE(Within(3000, [&] {
+    XSync(mDriver, False);
+    const WindowManager::Box box = WindowManager::RootBox(mDriver, Id(window));
+    return box.x == 300 && box.y == 200;
+  }));
+  EXPECT_TRUE(Within(2000, [&] { return received(WM_MOVE, MakeLParam(300, 200)); }));
+}
+
 // A menu is placed by no manager: not framed, at the place asked.
 TEST_P(X11WindowManagerTest, AMenuIsOverrideRedirectAtItsAskedPlace) {
   for (const NBackendWindowKind kind :
@@ -316,6 +352,28 @@ TEST_P(X11WindowManagerTest, ADoubleClickIsOneUnderAManager) {
     doubles = int(std::count(gManagedButtons.begin(), gManagedButtons.end(), WM_LBUTTONDBLCLK));
   }
   EXPECT_EQ(doubles, 5);
+}
+
+TEST(X11ManagerMoveTest, WithoutAManagerAWindowMovesItself) {
+  XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
+  std::unique_ptr<NX11Window> window = NX11Window::Open(server.Name(), 300, 200);
+  ASSERT_NE(window, nullptr);
+  window->Show();
+  bool shown = false;
+  window->SetReceiver(
+      [](void* context, const NX11Message& message) {
+        if (message.message == WM_SHOWWINDOW && message.wParam) *static_cast<bool*>(context) = true;
+      },
+      &shown);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!shown && std::chrono::steady_clock::now() < end) {
+    pollfd descriptor = {window->GetConnectionNumber(), POLLIN, 0};
+    poll(&descriptor, 1, 10);
+    window->PumpOnce();
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(window->BeginMove(10, 10));
 }
 
 // A manager that leaves the focus on its own window once ours went, as

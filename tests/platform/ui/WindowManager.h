@@ -182,8 +182,10 @@ private:
     std::vector<std::string> variables;
     for (char** entry = environ; entry && *entry; ++entry) {
       const std::string variable = *entry;
+      // A test's fake home may name its own data folders: the manager
+      // takes the system's and a home of its own.
       for (const char* replaced :
-           {"DISPLAY=", "HOME=", "XDG_CONFIG_HOME=", "ICEWM_PRIVCFG=", "SESSION_MANAGER="})
+           {"DISPLAY=", "HOME=", "XDG_", "ICEWM_PRIVCFG=", "SESSION_MANAGER="})
         if (variable.rfind(replaced, 0) == 0) goto skipped;
       variables.push_back(variable);
     skipped:;
@@ -191,6 +193,8 @@ private:
     variables.push_back(std::string("DISPLAY=") + display);
     variables.push_back("HOME=" + mHome);
     variables.push_back("XDG_CONFIG_HOME=" + mHome);
+    variables.push_back("XDG_DATA_HOME=" + mHome);
+    variables.push_back("XDG_CACHE_HOME=" + mHome);
     variables.push_back("ICEWM_PRIVCFG=" + mHome + "/icewm");
     std::vector<char*> environment;
     for (std::string& variable : variables)
