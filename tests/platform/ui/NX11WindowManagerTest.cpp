@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WindowManager.h"
@@ -318,8 +319,9 @@ TEST_P(X11WindowManagerTest, TheFocusGoesBackToThePreviousWindowWhenOursClose) {
 }
 
 // A quick second click on a window of a class with double clicks is one,
-// whatever the manager does between the clicks (its focus, raise and
-// grabs).
+// whatever the manager does between the clicks (the focus and raise of its
+// click on a window not focused, its grabs, the crossings): for a top-level
+// window, and for one inside the host's window, as a knob in an editor.
 TEST_P(X11WindowManagerTest, ADoubleClickIsOneUnderAManager) {
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
@@ -329,29 +331,40 @@ TEST_P(X11WindowManagerTest, ADoubleClickIsOneUnderAManager) {
   RegisterClassExW(&windowClass); // fails harmlessly when a test before made it
   SetWindowBackend(mConnection.get());
   OpenHost();
-  HWND window = mStandIn = CreateWindowExW(0, u"X11ManagedDoubleClick", u"", WS_POPUP | WS_VISIBLE,
-                                           600, 300, 200, 100, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(window, nullptr);
-  const ::Window native = ::Window(GetBackendWindow(window)->GetId());
-  ASSERT_TRUE(RunUntil([&] { return Viewable(native); }));
-  gManagedButtons.clear();
-  int doubles = 0;
-  for (int round = 0; round < 5; ++round) {
-    const size_t before = gManagedButtons.size();
-    // The host's window has the focus and stands above between the rounds.
-    XSetInputFocus(mDriver, mHost, RevertToParent, CurrentTime);
-    XRaiseWindow(mDriver, WindowManager::TopLevelOf(mDriver, mHost));
-    XTestFakeMotionEvent(mDriver, -1, 700, 350, 600);
-    XTestFakeButtonEvent(mDriver, 1, True, 0);
-    XTestFakeButtonEvent(mDriver, 1, False, 0);
-    XTestFakeButtonEvent(mDriver, 1, True, 150);
-    XTestFakeButtonEvent(mDriver, 1, False, 0);
-    XSync(mDriver, False);
-    ASSERT_TRUE(RunUntil([&] { return gManagedButtons.size() >= before + 4; }))
-        << "round " << round;
-    doubles = int(std::count(gManagedButtons.begin(), gManagedButtons.end(), WM_LBUTTONDBLCLK));
+  // Another client's window, which has the focus before each double click.
+  const ::Window other =
+      XCreateSimpleWindow(mDriver, DefaultRootWindow(mDriver), 700, 500, 200, 200, 0, 0, 0);
+  XMapWindow(mDriver, other);
+  ASSERT_TRUE(RunUntil([&] { return Viewable(other); }));
+  for (const bool embedded : {false, true}) {
+    SCOPED_TRACE(embedded ? "inside the host's window" : "a top-level window");
+    HWND window = mStandIn =
+        CreateWindowExW(0, u"X11ManagedDoubleClick", u"", WS_POPUP | WS_VISIBLE, 600, 300, 200, 100,
+                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    if (embedded) SetParent(window, reinterpret_cast<HWND>(uintptr_t(mHost)));
+    const ::Window native = ::Window(GetBackendWindow(window)->GetId());
+    ASSERT_TRUE(RunUntil([&] { return Viewable(native); }));
+    const WindowManager::Box box = WindowManager::RootBox(mDriver, native);
+    gManagedButtons.clear();
+    int doubles = 0;
+    for (int round = 0; round < 5; ++round) {
+      const size_t before = gManagedButtons.size();
+      XSetInputFocus(mDriver, other, RevertToParent, CurrentTime);
+      XRaiseWindow(mDriver, WindowManager::TopLevelOf(mDriver, other));
+      XTestFakeMotionEvent(mDriver, -1, box.x + 100, box.y + 50, 600);
+      XTestFakeButtonEvent(mDriver, 1, True, 0);
+      XTestFakeButtonEvent(mDriver, 1, False, 0);
+      XTestFakeButtonEvent(mDriver, 1, True, 150);
+      XTestFakeButtonEvent(mDriver, 1, False, 0);
+      XSync(mDriver, False);
+      ASSERT_TRUE(RunUntil([&] { return gManagedButtons.size() >= before + 4; }))
+          << "round " << round;
+      doubles = int(std::count(gManagedButtons.begin(), gManagedButtons.end(), WM_LBUTTONDBLCLK));
+    }
+    EXPECT_EQ(doubles, 5);
+    DestroyWindow(std::exchange(mStandIn, nullptr));
   }
-  EXPECT_EQ(doubles, 5);
 }
 
 TEST(X11ManagerMoveTest, WithoutAManagerAWindowMovesItself) {

@@ -139,8 +139,9 @@ private:
     return false;
   }
 
-  // A temporary HOME holding a plain configuration: click to focus, new
-  // windows focused, programs' own positions kept, no task bar.
+  // A temporary HOME holding a plain configuration: click to focus (a press
+  // in a client focuses and raises it, as the managers' own defaults do),
+  // new windows focused, programs' own positions kept, no task bar.
   bool WriteConfiguration() {
     char folder[] = "/tmp/orvela-wm-XXXXXX";
     if (!mkdtemp(folder)) {
@@ -156,6 +157,14 @@ private:
                    "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
                    "  <placement><policy>Smart</policy></placement>\n"
                    "  <desktops><number>1</number></desktops>\n"
+                   "  <mouse><context name=\"Client\">\n"
+                   "    <mousebind button=\"Left\" action=\"Press\">\n"
+                   "      <action name=\"Focus\"/><action name=\"Raise\"/></mousebind>\n"
+                   "    <mousebind button=\"Middle\" action=\"Press\">\n"
+                   "      <action name=\"Focus\"/><action name=\"Raise\"/></mousebind>\n"
+                   "    <mousebind button=\"Right\" action=\"Press\">\n"
+                   "      <action name=\"Focus\"/><action name=\"Raise\"/></mousebind>\n"
+                   "  </context></mouse>\n"
                    "</openbox_config>\n");
     }
     if (mProgram == "icewm") {
