@@ -367,6 +367,18 @@ TEST_P(X11WindowManagerTest, ADoubleClickIsOneUnderAManager) {
   }
 }
 
+// A window of its own connection pumped until done holds; false after 30 s.
+bool PumpWindowUntil(NX11Window& window, const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    pollfd descriptor = {window.GetConnectionNumber(), POLLIN, 0};
+    poll(&descriptor, 1, 10);
+    window.PumpOnce();
+  }
+  return true;
+}
+
 TEST(X11ManagerMoveTest, WithoutAManagerAWindowMovesItself) {
   XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
@@ -379,13 +391,7 @@ TEST(X11ManagerMoveTest, WithoutAManagerAWindowMovesItself) {
         if (message.message == WM_SHOWWINDOW && message.wParam) *static_cast<bool*>(context) = true;
       },
       &shown);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!shown && std::chrono::steady_clock::now() < end) {
-    pollfd descriptor = {window->GetConnectionNumber(), POLLIN, 0};
-    poll(&descriptor, 1, 10);
-    window->PumpOnce();
-  }
-  ASSERT_TRUE(shown);
+  ASSERT_TRUE(PumpWindowUntil(*window, [&] { return shown; }));
   EXPECT_FALSE(window->BeginMove(10, 10));
 }
 
@@ -424,14 +430,7 @@ TEST(X11FocusReturnTest, TheFocusComesBackWhenAManagerLeavesItOnItsOwnWindow) {
     return WindowManager::Focus(manager);
   };
   const auto runUntil = [&](const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pollfd descriptor = {presets->GetConnectionNumber(), POLLIN, 0};
-      poll(&descriptor, 1, 10);
-      presets->PumpOnce();
-    }
-    return true;
+    return PumpWindowUntil(*presets, done);
   };
   presets->Show();
   presets->TakeFocus();
