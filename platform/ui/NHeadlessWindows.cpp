@@ -78,6 +78,14 @@ void PlacePeer(Window& window) {
   window.peer->Move(origin.x, origin.y);
 }
 
+// A window with a caption has the system's frame, which sizes it when it has
+// a sizing border too; a popup window draws its own.
+void FramePeer(Window& window) {
+  if (window.peer)
+    window.peer->SetFrame((window.style & WS_CAPTION) == WS_CAPTION,
+                          (window.style & WS_THICKFRAME) != 0);
+}
+
 // The owner's native window (0: none) tells the window manager whom the
 // window's own belongs with.
 void SetOwner(Window& window, HWND owner) {
@@ -198,6 +206,17 @@ void headless::SetNativeViewable(HWND handle, bool viewable) {
   if (viewable) InvalidateWhole(*window);
 }
 
+void headless::SetNativePosition(HWND handle, int32_t x, int32_t y) {
+  {
+    const Lock lock(Get().mutex);
+    Window* window = Find(handle);
+    if (!window || window->nativeParent || (window->style & WS_CHILD)) return;
+    if (window->x == x && window->y == y) return;
+    window->x = x, window->y = y;
+  }
+  ApplySize(handle, true, false);
+}
+
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
   if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc)
     return Fail<ATOM>(ERROR_INVALID_PARAMETER, 0);
@@ -253,6 +272,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* t
         window->peer->SetReceiver(&ForwardBackendMessage, handle);
         window->peer->SetTitle(BackendText(window->title.c_str()));
         window->peer->SetDoubleClicks((found->second.style & CS_DBLCLKS) != 0);
+        FramePeer(*window);
       }
       PlacePeer(*window);
       if (window->peer && window->visible) window->peer->Show();
@@ -354,6 +374,7 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
     previous = static_cast<LONG_PTR>(window->style);
     window->style = static_cast<DWORD>(value);
     window->visible = (window->style & WS_VISIBLE) != 0 || window->visible;
+    FramePeer(*window);
     break;
   case GWLP_HWNDPARENT: {
     const HWND owner = reinterpret_cast<HWND>(value);

@@ -24,6 +24,7 @@
 #include "platform/ui/NTimerService.h"
 #include "platform/ui/NX11DoubleClick.h"
 #include "platform/ui/NX11ErrorTrap.h"
+#include "platform/ui/NX11WindowManagerHints.h"
 
 namespace {
 
@@ -80,6 +81,14 @@ struct NX11Window::Impl {
   // event the server made before it tells of a size already replaced.
   int32_t width = 0, height = 0;
   unsigned long resizeSerial = 0;
+  // The same for the place asked last (Move), and whether the window is a
+  // menu, placed by no manager.
+  unsigned long moveSerial = 0;
+  bool overrideRedirect = false;
+  // What a window manager reads of the window: its size and place, and
+  // whether it frames the window (a popup window draws its own caption).
+  nx11wm::Geometry geometry;
+  bool framed = false;
   // The windows above ours up to the root's child, whose structure events
   // we take on our own connection (a host hides and sizes its own window,
   // not ours): the first is the host's window this one fills. And whether
@@ -107,8 +116,14 @@ struct NX11Window::Impl {
   bool originKnown = false;
   int32_t originX = 0, originY = 0;
   // The owner's top-level window (SetOwner), whose maps and restacks raise
-  // ours; 0 for none.
+  // ours; 0 for none. Ours hides while that one is hidden (unmapped or
+  // iconic) and shows again with it, if the program shows it: shown is the
+  // program's wish, hiddenByOwner whether the owner's hiding hid ours.
   Window ownerTop = 0;
+  bool ownerForeign = false;
+  bool ownerMapped = false;
+  bool shown = false;
+  bool hiddenByOwner = false;
 
   // A host may have destroyed our window with its own before this: the
   // errors that earns stay ours.
@@ -326,14 +341,20 @@ struct NX11Window::Impl {
   // Before ours is unmapped or destroyed. A window that went meanwhile
   // refuses the focus (an error of ours, dropped); PointerRoot comes back
   // as it was, None is not kept.
+  // Under a window manager the focus may already lie on none (the manager's
+  // own window), or come there once the manager sees ours go: it goes back
+  // then too.
   void GiveFocusBack() {
     const Window before = LeaveFocusChain();
     if (!before) return;
     Window current = 0;
     int revert = 0;
     XGetInputFocus(display, &current, &revert);
-    if (current == window) XSetInputFocus(display, before, RevertToParent, CurrentTime);
+    if (current == window || (current != before && nx11wm::IsNoFocus(display, current)))
+      XSetInputFocus(display, before, RevertToParent, CurrentTime);
+    AwaitFocusReturn(before);
   }
+  void AwaitFocusReturn(Window before);
 
   // The windows of every connection that remember a focus window before
   // theirs, so that one going (the Presets window closed before its dialog)
@@ -382,11 +403,39 @@ struct NX11Window::Impl {
   void Watch(Window id);
 
   // The owner's top-level window mapped or restacked: ours goes above it.
+  // Hidden, it takes ours with it; shown again, it brings ours back.
+  // Only another client's window (the host's) takes ours with it: one of
+  // ours is hidden and shown by the program, which hides its owned ones.
   void FollowOwner(const XEvent& event) {
-    if ((event.type != MapNotify && event.type != ConfigureNotify) || !viewable) return;
+    if (event.type == MapNotify || event.type == UnmapNotify) ownerMapped = event.type == MapNotify;
+    if (event.type != MapNotify && event.type != UnmapNotify && event.type != ConfigureNotify &&
+        event.type != PropertyNotify)
+      return;
     NX11ErrorTrap trap(display);
-    XRaiseWindow(display, window);
+    const bool ownerHidden = ownerForeign && (!ownerMapped || nx11wm::IsIconic(display, ownerTop));
+    if (ownerHidden && shown && !hiddenByOwner) {
+      hiddenByOwner = true;
+      XUnmapWindow(display, window);
+    } else if (!ownerHidden && hiddenByOwner) {
+      hiddenByOwner = false;
+      if (shown) XMapRaised(display, window);
+    } else if (!ownerHidden && viewable && event.type != PropertyNotify) {
+      XRaiseWindow(display, window);
+    } else if (!ownerHidden) {
+      KeepShownWithOwner();
+    }
     trap.Sync();
+  }
+  // A manager that hides the transients of a window with it may hide ours
+  // too, and not show it again (or later than the owner): while the owner is
+  // shown, ours is mapped again. The caller traps the errors.
+  void KeepShownWithOwner() {
+    if (!ownerForeign || !shown || hiddenByOwner || !ownerMapped ||
+        nx11wm::IsIconic(display, ownerTop))
+      return;
+    XWindowAttributes attributes = {};
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsUnmapped)
+      XMapRaised(display, window);
   }
 
   bool HasProperty(Window id, Atom property) const {
@@ -413,6 +462,26 @@ struct NX11Window::Impl {
       if (!parent || parent == root) return at;
       at = parent;
     }
+  }
+
+  // A top-level window's place on the root someone else gave (a manager's
+  // move): the root's coordinates of an event on the root, or of the
+  // manager's own (sent) event on a window it framed. A place told before
+  // the last one asked is old.
+  void TellPlace(const XConfigureEvent& configure) {
+    if (embedded || configure.serial < moveSerial) return;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!configure.send_event) {
+      const NX11ErrorTrap trap(display);
+      if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+      if (children) XFree(children);
+      if (parent != root) return;
+    }
+    if (geometry.placed && configure.x == geometry.x && configure.y == geometry.y) return;
+    geometry.placed = true;
+    geometry.x = configure.x, geometry.y = configure.y;
+    Send(WM_MOVE, 0, MakeLParam(configure.x, configure.y), 0);
   }
 
   // A pointer event holds both the window's and the root's coordinates.
@@ -488,10 +557,16 @@ struct NX11Window::Impl {
     case UnmapNotify:
       UpdateViewable();
       FocusIfWanted();
+      if (event.type == UnmapNotify && event.xunmap.window == window) {
+        NX11ErrorTrap trap(display);
+        KeepShownWithOwner();
+        trap.Sync();
+      }
       return;
     case ConfigureNotify:
       if (event.xconfigure.window != window) return FollowAncestor(event.xconfigure);
       originKnown = false;
+      TellPlace(event.xconfigure);
       // A size someone else gave: a window manager's, or a host's.
       if (event.xconfigure.serial < resizeSerial) return;
       if (event.xconfigure.width == width && event.xconfigure.height == height) return;
@@ -528,6 +603,11 @@ struct NX11Window::Impl {
 
 struct NX11Connection::Impl {
   Display* display = nullptr;
+  // The window the focus goes back to should the manager's next change of
+  // the active window leave it on none; 0 for none. The root's property
+  // changes come to the connection meanwhile.
+  Window focusReturn = 0;
+  Atom activeWindow = None;
   std::vector<NX11Window::Impl*> windows;
   EventHook otherEvents = nullptr;
   void* otherContext = nullptr;
@@ -571,6 +651,33 @@ struct NX11Connection::Impl {
       }
     return handled;
   }
+  void AwaitFocusReturn(Window to) {
+    if (!nx11wm::ManagerSupports(display, "_NET_ACTIVE_WINDOW")) return;
+    if (!activeWindow) activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    focusReturn = to;
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+  }
+  // The manager changed the active window after ours went: the first change
+  // decides. The time is the server's at the change, after the manager's own
+  // focus request.
+  bool ReturnFocus(const XEvent& event) {
+    if (!focusReturn || event.type != PropertyNotify ||
+        event.xproperty.window != DefaultRootWindow(display) ||
+        event.xproperty.atom != activeWindow)
+      return false;
+    const Window to = std::exchange(focusReturn, 0);
+    NX11ErrorTrap trap(display);
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display, &current, &revert);
+    XWindowAttributes attributes = {};
+    if (nx11wm::IsNoFocus(display, current) && XGetWindowAttributes(display, to, &attributes) &&
+        attributes.map_state == IsViewable)
+      XSetInputFocus(display, to, RevertToParent, event.xproperty.time);
+    trap.Sync();
+    return true;
+  }
   // Whether a window of the connection other than except is id or watches it.
   bool Needs(Window id, const NX11Window::Impl* except) const {
     for (const NX11Window::Impl* window : windows)
@@ -579,13 +686,19 @@ struct NX11Connection::Impl {
   }
 };
 
+void NX11Window::Impl::AwaitFocusReturn(Window before) {
+  connection->AwaitFocusReturn(before);
+}
+
 void NX11Window::Impl::Unwatch(Window id) {
   if (id && !connection->Needs(id, this)) XSelectInput(display, id, NoEventMask);
 }
 
 void NX11Window::Impl::Watch(Window id) {
-  // A window of the connection has its own selection, which this would replace.
-  if (!connection->WindowOf(id)) XSelectInput(display, id, StructureNotifyMask);
+  // A window of the connection has its own selection, which this would
+  // replace. The properties tell an owner's top-level window iconic.
+  if (!connection->WindowOf(id))
+    XSelectInput(display, id, StructureNotifyMask | PropertyChangeMask);
 }
 
 std::unique_ptr<NX11Connection> NX11Connection::Open(const char* displayName) {
@@ -652,6 +765,10 @@ int32_t NX11Connection::PumpOnce() {
     while (XPending(mImpl->display) > 0) {
       XEvent event;
       XNextEvent(mImpl->display, &event);
+      if (mImpl->ReturnFocus(event)) {
+        ++handled;
+        continue;
+      }
       const bool owner = mImpl->ToOwnedWindows(event);
       // Drag sources and selection owners address the window the event names.
       if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))
@@ -727,6 +844,11 @@ std::unique_ptr<NX11Window> NX11Window::Create(NX11Connection& connection, int32
   impl.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   impl.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, impl.window, &impl.deleteWindow, 1);
+  // A manager maps the window at its own size, unframed as a popup window,
+  // until told otherwise.
+  impl.geometry.width = impl.width, impl.geometry.height = impl.height;
+  nx11wm::WriteNormalHints(display, impl.window, impl.geometry);
+  nx11wm::WriteDecorations(display, impl.window, impl.framed);
   impl.gc = XCreateGC(display, impl.window, 0, nullptr);
   impl.InternAtoms();
   XSync(display, False);
@@ -754,12 +876,15 @@ void NX11Window::SetReceiver(Receiver receiver, void* context) {
 
 void NX11Window::Show() {
   NX11ErrorTrap trap(mImpl->display);
-  XMapRaised(mImpl->display, mImpl->window);
+  mImpl->shown = true;
+  // While the owner is hidden, ours shows with it.
+  if (!mImpl->hiddenByOwner) XMapRaised(mImpl->display, mImpl->window);
   trap.Sync();
 }
 
 void NX11Window::Hide() {
   mImpl->focusWanted = false;
+  mImpl->shown = mImpl->hiddenByOwner = false;
   NX11ErrorTrap trap(mImpl->display);
   mImpl->GiveFocusBack();
   XUnmapWindow(mImpl->display, mImpl->window);
@@ -793,9 +918,25 @@ void NX11Window::SetKind(NBackendWindowKind kind) {
   Impl& impl = *mImpl;
   NX11ErrorTrap trap(impl.display);
   const Atom type = XInternAtom(impl.display, kTypes[size_t(kind)], False);
+  // Menus are placed where they are asked to be, unframed, by no manager;
+  // the flag counts from the window's next map.
+  XSetWindowAttributes attributes = {};
+  attributes.override_redirect = impl.overrideRedirect =
+      kind == NBackendWindowKind::kPopupMenu || kind == NBackendWindowKind::kDropdownMenu;
+  XChangeWindowAttributes(impl.display, impl.window, CWOverrideRedirect, &attributes);
   XChangeProperty(impl.display, impl.window,
                   XInternAtom(impl.display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+  trap.Sync();
+}
+
+void NX11Window::SetFrame(bool framed, bool sizable) {
+  Impl& impl = *mImpl;
+  NX11ErrorTrap trap(impl.display);
+  impl.framed = framed;
+  impl.geometry.sizable = sizable;
+  nx11wm::WriteDecorations(impl.display, impl.window, framed);
+  nx11wm::WriteNormalHints(impl.display, impl.window, impl.geometry);
   trap.Sync();
 }
 
@@ -806,9 +947,14 @@ void NX11Window::SetOwner(uint64_t owner) {
   NX11ErrorTrap trap(impl.display);
   impl.Unwatch(std::exchange(impl.ownerTop, 0));
   const Window top = owner ? impl.TopLevelOf(Window(owner)) : 0;
+  impl.hiddenByOwner = false;
   if (top && top != impl.window) {
     impl.ownerTop = top;
+    impl.ownerForeign = !impl.connection->WindowOf(top);
     impl.Watch(top);
+    XWindowAttributes attributes = {};
+    impl.ownerMapped =
+        XGetWindowAttributes(impl.display, top, &attributes) && attributes.map_state != IsUnmapped;
     XSetTransientForHint(impl.display, impl.window, top);
   } else {
     XDeleteProperty(impl.display, impl.window, XA_WM_TRANSIENT_FOR);
@@ -829,6 +975,9 @@ void NX11Window::Resize(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
   NX11ErrorTrap trap(mImpl->display);
   mImpl->width = width, mImpl->height = height;
+  // The hints first: a manager holds the window to the size they allow.
+  mImpl->geometry.width = width, mImpl->geometry.height = height;
+  nx11wm::WriteNormalHints(mImpl->display, mImpl->window, mImpl->geometry);
   mImpl->resizeSerial = NextRequest(mImpl->display);
   XResizeWindow(mImpl->display, mImpl->window, unsigned(width), unsigned(height));
   trap.Sync();
@@ -839,10 +988,10 @@ void NX11Window::Move(int32_t x, int32_t y) {
   mImpl->originKnown = false;
   // A window manager keeps a place the program chose, where it would
   // otherwise place the window by its own rule.
-  XSizeHints hints = {};
-  hints.flags = PPosition;
-  hints.x = x, hints.y = y;
-  XSetWMNormalHints(mImpl->display, mImpl->window, &hints);
+  mImpl->geometry.placed = true;
+  mImpl->geometry.x = x, mImpl->geometry.y = y;
+  nx11wm::WriteNormalHints(mImpl->display, mImpl->window, mImpl->geometry);
+  mImpl->moveSerial = NextRequest(mImpl->display);
   XMoveWindow(mImpl->display, mImpl->window, x, y);
   trap.Sync();
 }
@@ -861,6 +1010,15 @@ bool NX11Window::GetScreenPosition(int32_t& x, int32_t& y) const {
   if (trap.Sync() > 0 || !found) return false;
   x = rootX, y = rootY;
   return true;
+}
+
+bool NX11Window::BeginMove(int32_t x, int32_t y) {
+  Impl& impl = *mImpl;
+  if (impl.embedded || impl.overrideRedirect || !impl.viewable) return false;
+  NX11ErrorTrap trap(impl.display);
+  const bool begun = nx11wm::BeginManagerMove(impl.display, impl.window, x, y, Button1);
+  trap.Sync();
+  return begun;
 }
 
 void NX11Window::Present(const uint32_t* pixels, int32_t width, int32_t height) {

@@ -97,8 +97,8 @@ public:
   void SetDoubleClicks(bool on) override;
   void TakeExposuresOf(uint64_t child) override;
   void Resize(int32_t width, int32_t height) override;
-  // On the root window, the place marked as the program's own (PPosition)
-  // for a window manager to keep.
+  // On the root window, the place marked as the program's and the user's
+  // own (WM_NORMAL_HINTS with the size) for a window manager to keep.
   void Move(int32_t x, int32_t y) override;
   // From the last pointer or crossing event while the pointer stays inside;
   // else asks the server (a round trip): the host's windows may have moved it.
@@ -107,12 +107,19 @@ public:
   void SetTitle(const std::string& title) override;
   // WM_CLASS, the name as instance and class.
   void SetProductName(const std::string& name) override;
-  // _NET_WM_WINDOW_TYPE.
+  // _NET_WM_WINDOW_TYPE; a menu is override-redirect, placed by no
+  // manager, from its next map.
   void SetKind(NBackendWindowKind kind) override;
+  // _MOTIF_WM_HINTS and WM_NORMAL_HINTS: unframed and of a fixed size, as
+  // made, until told otherwise.
+  void SetFrame(bool framed, bool sizable) override;
   // WM_TRANSIENT_FOR the owner's top-level window (the host's window an
   // editor lies in): the first with WM_STATE up its tree, else the root's
   // child. Ours is raised again whenever that one maps or restacks.
   void SetOwner(uint64_t owner) override;
+  // _NET_WM_MOVERESIZE, where the manager lists it, for a top-level window
+  // that is not a menu; it gives up the press's pointer grab to the manager.
+  bool BeginMove(int32_t x, int32_t y) override;
   // Copies width x height BGRA pixels (rows from the top) to the window.
   void Present(const uint32_t* pixels, int32_t width, int32_t height) override;
   bool UsesSharedMemory() const;
