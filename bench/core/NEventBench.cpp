@@ -10,14 +10,20 @@
 //   mutex-guarded flag; goal 2x;
 // - a backlog of 131072 records beside 128 of 1024 (posting one event n
 //   times and draining, posting n events once each and draining, making n
-//   events, posting each and destroying them undrained), per record; goal 3x.
+//   events, posting each and destroying them undrained: posted, oldest
+//   first, and coalesced, oldest first, newest first and in random order),
+//   per record; goal 3x.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numeric>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "bench/BenchPair.h"
@@ -209,6 +215,32 @@ void DestroyNUndrainedEventsLongBesideShort(benchmark::State& state) {
   });
 }
 
+// Coalesced events, still on the queue's lock-free list, each made and
+// posted in one step. The argument is the order of destruction: oldest
+// first, newest first, or runs of 32 in random order, each from its oldest
+// (anywhere in the queue, while a run's memory is read in order: a backlog
+// beyond the caches would otherwise pay a miss per event whatever the queue
+// does).
+void DestroyNUndrainedCoalescedEventsLongBesideShort(benchmark::State& state) {
+  StartFramework();
+  NEventQueue queue;
+  Record record;
+  constexpr int kRun = 32;
+  std::vector<int> runs;
+  LongBacklogBesideShort(state, [&](int n) {
+    std::deque<std::optional<ListenedEvent>> events(static_cast<size_t>(n));
+    for (std::optional<ListenedEvent>& posted : events)
+      posted.emplace().event.PostCoalesced(queue, record);
+    runs.resize(static_cast<size_t>(n / kRun));
+    std::iota(runs.begin(), runs.end(), 0);
+    if (state.range(0) == 2) std::shuffle(runs.begin(), runs.end(), std::mt19937(12345));
+    for (const int run : runs) {
+      for (int i = run * kRun; i < (run + 1) * kRun; ++i)
+        events[static_cast<size_t>(state.range(0) == 1 ? n - 1 - i : i)].reset();
+    }
+  });
+}
+
 } // namespace
 
 BENCHMARK(RaiseBesideMutexGuardedLoop)->Arg(1)->Arg(4)->Threads(1)->Threads(8);
@@ -217,5 +249,10 @@ BENCHMARK(CoalescedPostBesideMutexGuardedFlag);
 BENCHMARK(DrainOneEventPostedNTimesLongBesideShort)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrainNEventsPostedOnceLongBesideShort)->Unit(benchmark::kMillisecond);
 BENCHMARK(DestroyNUndrainedEventsLongBesideShort)->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyNUndrainedCoalescedEventsLongBesideShort)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

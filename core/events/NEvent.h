@@ -259,7 +259,12 @@ private:
   std::atomic<bool> mPosted{false}; // posted at least once, so queues may list it
   std::atomic<uint8_t> mSlot{kSlotFree};
   std::atomic<int32_t> mLockedRecords{0};
-  NEventBase* mNextPushed = nullptr;                  // the queue's lock-free list, while pushed
+  // While pushed: the next on the queue's lock-free list, then the newer one
+  // on its taken list, where mPreviousPushed links the older one and
+  // mTakenBy names the queue (both under the global lock).
+  NEventBase* mNextPushed = nullptr;
+  NEventBase* mPreviousPushed = nullptr;
+  NEventQueue* mTakenBy = nullptr;
   NSmallArray<NEventQueue::EventLink, 1> mQueueLinks; // the queues listing it
 };
 

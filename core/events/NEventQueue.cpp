@@ -42,11 +42,11 @@ NEventQueue::~NEventQueue() {
   // An event listed here is alive: its destruction leaves every queue first.
   // Its records of this queue would otherwise stay pending for good and
   // hold back its coalesced posts.
-  for (NEventBase* event = TakePushed(); event;) {
-    NEventBase* next = event->mNextPushed; // a freed slot may be pushed again
+  TakePushed();
+  while (NEventBase* event = mTakenOldest) {
+    Untake(*event); // before its slot is freed and may be pushed again
     event->mSlot.store(NEventBase::kSlotListed);
     event->mDropQueued(*event, *this);
-    event = next;
   }
   // Once per event: the first of its entries drops its records and link.
   for (int32_t i = mHead; i < mEntries.Count(); ++i) {
@@ -162,70 +162,51 @@ void NEventQueue::Push(NEventBase& event) noexcept {
                                           std::memory_order_relaxed));
 }
 
-NEventBase* NEventQueue::TakePushed() {
+void NEventQueue::TakePushed() noexcept {
   // The common case, nothing pushed, costs a load, not a locked exchange.
-  if (mPushed.load(std::memory_order_relaxed) == nullptr) return nullptr;
-  NEventBase* newest = mPushed.exchange(nullptr, std::memory_order_acquire);
-  NEventBase* oldest = nullptr;
-  while (newest) {
-    NEventBase* next = newest->mNextPushed;
-    newest->mNextPushed = oldest;
-    oldest = newest;
-    newest = next;
+  if (mPushed.load(std::memory_order_relaxed) == nullptr) return;
+  NEventBase* const newest = mPushed.exchange(nullptr, std::memory_order_acquire);
+  NEventBase* newer = nullptr;
+  for (NEventBase* event = newest; event;) {
+    NEventBase* older = event->mNextPushed;
+    event->mNextPushed = newer;
+    event->mPreviousPushed = older;
+    event->mTakenBy = this;
+    newer = event;
+    event = older;
   }
-  return oldest;
+  NEventBase* const oldest = newer;
+  oldest->mPreviousPushed = mTakenNewest;
+  (mTakenNewest ? mTakenNewest->mNextPushed : mTakenOldest) = oldest;
+  mTakenNewest = newest;
+}
+
+void NEventQueue::Untake(NEventBase& event) noexcept {
+  (event.mPreviousPushed ? event.mPreviousPushed->mNextPushed : mTakenOldest) = event.mNextPushed;
+  (event.mNextPushed ? event.mNextPushed->mPreviousPushed : mTakenNewest) = event.mPreviousPushed;
+  event.mTakenBy = nullptr;
 }
 
 void NEventQueue::ListPushed() noexcept {
-  NEventBase* event = TakePushed();
-  while (event) {
-    NEventBase* next = event->mNextPushed;
+  TakePushed();
+  while (NEventBase* event = mTakenOldest) {
     try {
       Append(*event, NGuiOwner{});
     } catch (...) {
-      ReturnPushed(event);
       return;
     }
+    Untake(*event);
     event->mSlot.store(NEventBase::kSlotListed);
-    event = next;
   }
 }
 
-void NEventQueue::DropPushed(NEventBase& dropped) noexcept {
-  // Pushes only put events in front of the head, so the links behind it hold
-  // still; a slot is pushed once, so the event is on the list at most once.
-  NEventBase* head = mPushed.load(std::memory_order_acquire);
-  while (head == &dropped) {
-    if (mPushed.compare_exchange_weak(head, dropped.mNextPushed, std::memory_order_acq_rel,
-                                      std::memory_order_acquire)) {
-      dropped.mSlot.store(NEventBase::kSlotListed);
-      return;
-    }
-  }
-  for (NEventBase* event = head; event; event = event->mNextPushed) {
-    if (event->mNextPushed == &dropped) {
-      event->mNextPushed = dropped.mNextPushed;
-      dropped.mSlot.store(NEventBase::kSlotListed);
-      return;
-    }
-  }
-}
-
-void NEventQueue::ReturnPushed(NEventBase* oldest) noexcept {
-  // Back to newest first, then in front of what was pushed meanwhile.
-  NEventBase* newest = nullptr;
-  NEventBase* last = oldest;
-  while (oldest) {
-    NEventBase* next = oldest->mNextPushed;
-    oldest->mNextPushed = newest;
-    newest = oldest;
-    oldest = next;
-  }
-  NEventBase* head = mPushed.load(std::memory_order_relaxed);
-  do {
-    last->mNextPushed = head;
-  } while (!mPushed.compare_exchange_weak(head, newest, std::memory_order_release,
-                                          std::memory_order_relaxed));
+bool NEventQueue::DropPushed(NEventBase& dropped) noexcept {
+  // A slot whose push has not landed yet is on no list: it stays pushed.
+  TakePushed();
+  if (dropped.mTakenBy != this) return false;
+  Untake(dropped);
+  dropped.mSlot.store(NEventBase::kSlotListed);
+  return true;
 }
 
 void NEventQueue::Remove(NEventBase& event) {
@@ -260,6 +241,8 @@ int32_t NEventQueue::GetCount() const {
   NGlobalLock lock;
   // Pushed events keep their links until a holder of the lock takes them.
   int32_t count = Waiting();
+  for (const NEventBase* event = mTakenOldest; event; event = event->mNextPushed)
+    ++count;
   for (const NEventBase* event = mPushed.load(std::memory_order_acquire); event;
        event = event->mNextPushed)
     ++count;
@@ -306,8 +289,8 @@ void NEventQueue::RemoveFromAll(NEventBase& event) {
   // Only a pushed slot is on a queue's lock-free list, and only a holder of
   // the lock lists it.
   if (event.GetSlotState() == NEventBase::kSlotPushed)
-    for (NEventQueue* queue = gFirstQueue; queue; queue = queue->mNextQueue)
-      queue->DropPushed(event);
+    for (NEventQueue* queue = gFirstQueue; queue && !queue->DropPushed(event);)
+      queue = queue->mNextQueue;
   while (event.mQueueLinks.Count() > 0)
     event.mQueueLinks[0].queue->RemoveListed(event);
 }

@@ -13,7 +13,10 @@
 // a removed entry is cleared where it stands, and the slots of both are
 // reclaimed only when the block would otherwise grow. An event finds its own
 // entries through a link per queue (its newest entry there and their number),
-// each entry naming the event's previous one.
+// each entry naming the event's previous one. A pushed event that goes
+// before it is listed leaves just as directly: the holders of the lock move
+// the lock-free list onto a taken list linked both ways, which allocates
+// nothing, and unlink it there.
 
 #include <atomic>
 #include <cstdint>
@@ -87,17 +90,18 @@ private:
   static void RemoveFromAll(NEventBase& event);
   // ListPushed on every queue alive, under the global lock.
   static void ListEveryPushed() noexcept;
-  // Under the global lock: takes the pushed events off the lock-free list,
-  // oldest first, linked through their push links.
-  NEventBase* TakePushed();
+  // Under the global lock: moves the pushed events off the lock-free list
+  // onto the end of the taken list, oldest first.
+  void TakePushed() noexcept;
   // Under the global lock: appends the pushed events to the entries. What
-  // cannot be appended for want of memory goes back onto the list for the
+  // cannot be appended for want of memory stays taken, in order, for the
   // next holder.
   void ListPushed() noexcept;
-  // Under the global lock: unlinks dropped from the lock-free list in place
-  // (its slot then counts as listed); the others stay pushed, in order.
-  void DropPushed(NEventBase& dropped) noexcept;
-  void ReturnPushed(NEventBase* oldest) noexcept;
+  // Under the global lock: unlinks dropped from the pushed events (its slot
+  // then counts as listed), the others staying in order; false when it is
+  // not pushed here. Allocates nothing.
+  bool DropPushed(NEventBase& dropped) noexcept;
+  void Untake(NEventBase& event) noexcept;
 
   // An event to run (null once removed), and the owner whose GUI code posted
   // it (none for a pushed one): the event runs as that owner's code,
@@ -138,5 +142,7 @@ private:
   int32_t mHead = 0;                         // the entries before it have run
   int32_t mRemoved = 0;                      // cleared entries from mHead on
   std::atomic<NEventBase*> mPushed{nullptr}; // newest first
+  NEventBase* mTakenOldest = nullptr;        // pushed before mPushed's, not listed
+  NEventBase* mTakenNewest = nullptr;        // yet: oldest first
   NEventQueue* mNextQueue = nullptr;         // the list of queues alive
 };

@@ -12,8 +12,12 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <optional>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "SanitizerBuild.h"
 #include "TestText.h"
@@ -326,6 +330,10 @@ struct BacklogEvent {
     Record record = MakeRecord(value);
     event.Post(queue, record);
   }
+  void PostCoalesced(NEventQueue& queue, int value) {
+    Record record = MakeRecord(value);
+    event.PostCoalesced(queue, record);
+  }
   BacklogListener listener;
   RecordEvent event;
 };
@@ -355,6 +363,68 @@ double BestSecondsPerRecord(int n, int rounds, const std::function<double(int)>&
   return best;
 }
 
+// The order in which the backlog tests destroy n events made oldest first.
+enum class BacklogOrder { kOldestFirst, kNewestFirst, kInterleaved, kRandom };
+
+std::vector<int> BacklogIndexes(int n, BacklogOrder order) {
+  std::vector<int> indexes(static_cast<size_t>(n));
+  std::iota(indexes.begin(), indexes.end(), 0);
+  switch (order) {
+  case BacklogOrder::kOldestFirst:
+    break;
+  case BacklogOrder::kNewestFirst:
+    std::reverse(indexes.begin(), indexes.end());
+    break;
+  case BacklogOrder::kInterleaved: // every other one, then the rest
+    std::stable_partition(indexes.begin(), indexes.end(), [](int i) { return i % 2 == 0; });
+    break;
+  case BacklogOrder::kRandom: {
+    // Runs of 32 in random order, each from its oldest: anywhere in the
+    // queue, while the memory of a run is read in order, so that the long
+    // backlog does not pay a cache miss per event.
+    constexpr int kRun = 32;
+    std::vector<int> runs(static_cast<size_t>(n / kRun));
+    std::iota(runs.begin(), runs.end(), 0);
+    std::shuffle(runs.begin(), runs.end(), std::mt19937(12345));
+    auto next = indexes.begin();
+    for (const int run : runs) {
+      std::iota(next, next + kRun, run * kRun);
+      next += kRun;
+    }
+    break;
+  }
+  }
+  return indexes;
+}
+
+// Makes n events, each posting one record (coalesced or not) and a kept one
+// after every eighth; answers the seconds taken to destroy them in order,
+// once the kept ones have run in the order posted.
+double SecondsDestroyingUndrained(NEventQueue& queue, int n, bool coalesced, BacklogOrder order) {
+  std::vector<int> values;
+  std::deque<std::optional<BacklogEvent>> doomed, kept;
+  int next = 0;
+  for (int i = 0; i < n; ++i) {
+    BacklogEvent& posted = doomed.emplace_back().emplace(values);
+    BacklogEvent* after = i % 8 == 0 ? &kept.emplace_back().emplace(values) : nullptr;
+    if (coalesced) {
+      posted.PostCoalesced(queue, -1);
+      if (after) after->PostCoalesced(queue, next++);
+    } else {
+      posted.Post(queue, -1);
+      if (after) after->Post(queue, next++);
+    }
+  }
+  const std::vector<int> indexes = BacklogIndexes(n, order);
+  const double seconds = SecondsOf([&] {
+    for (const int i : indexes)
+      doomed[static_cast<size_t>(i)].reset();
+  });
+  queue.ExecutePending();
+  EXPECT_TRUE(HoldsValuesUpTo(values, next));
+  return seconds;
+}
+
 // The sanitizers run each record several times slower: shorter backlogs
 // there, 128 to 1 all the same.
 #if defined(TESTS_UNDER_ASAN) || defined(TESTS_UNDER_TSAN)
@@ -367,10 +437,10 @@ constexpr int kShortBacklog = 1 << 10, kLongBacklog = 1 << 17;
 // (in one round of as many records): a record costs about the same at either.
 TEST_F(NEventQueueTest, ARecordCostsAboutTheSameHoweverLongTheBacklog) {
   struct Case {
-    const char* name;
+    std::string name;
     std::function<double(int)> round;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"draining one event posted n times",
        [&](int n) {
          std::vector<int> values;
@@ -415,6 +485,24 @@ TEST_F(NEventQueueTest, ARecordCostsAboutTheSameHoweverLongTheBacklog) {
          return seconds;
        }},
   };
+  // Events that each wait once, posted or coalesced (then still on the
+  // queue's lock-free list), destroyed in every order.
+  const struct {
+    const char* name;
+    BacklogOrder order;
+  } orders[] = {{"oldest first", BacklogOrder::kOldestFirst},
+                {"newest first", BacklogOrder::kNewestFirst},
+                {"interleaved", BacklogOrder::kInterleaved},
+                {"in random order", BacklogOrder::kRandom}};
+  for (const bool coalesced : {false, true}) {
+    for (const auto& order : orders) {
+      cases.push_back({std::string("destroying n undrained ") +
+                           (coalesced ? "coalesced" : "posted") + " events " + order.name,
+                       [&, coalesced, order = order.order](int n) {
+                         return SecondsDestroyingUndrained(queue, n, coalesced, order);
+                       }});
+    }
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const double shortCost =

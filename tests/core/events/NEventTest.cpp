@@ -470,6 +470,34 @@ TEST_F(NEventCoalescedPostTest, AnEventThatGoesFromALongPushedListAllocatesNothi
   }
 }
 
+// The 33rd entry needs a heap block: when it cannot have one, the pushed
+// events from there on wait, in order, for the next drain, and one of them
+// may go meanwhile.
+TEST_F(NEventCoalescedPostTest, PushedEventsThatFindNoRoomWaitInOrderForTheNextDrain) {
+  if (!allocationtest::CountsEveryBlock()) GTEST_SKIP();
+  constexpr int kEvents = 40;
+  Listener listener(log, "l");
+  std::vector<std::unique_ptr<RecordEvent>> events;
+  for (int i = 0; i < kEvents; ++i) {
+    events.push_back(std::make_unique<RecordEvent>());
+    events.back()->Connect(listener, &Listener::OnEvent);
+    Post(*events.back(), i);
+  }
+  log.reserve(kEvents);
+  allocationtest::FailAllocation(1);
+  queue.ExecutePending();
+  ASSERT_TRUE(allocationtest::AllocationFailureHappened());
+  EXPECT_EQ(log.size(), 32u);
+  EXPECT_EQ(queue.GetCount(), kEvents - 32);
+  events[35].reset();
+  queue.ExecutePending();
+  Strings expected;
+  for (int i = 0; i < kEvents; ++i)
+    if (i != 35) expected.push_back("l:" + std::to_string(i));
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(queue.GetCount(), 0);
+}
+
 TEST_F(NEventCoalescedPostTest, RepeatedPostsAndDrainsAllocateNothing) {
   RecordEvent event;
   Listener listener(log, "l");
