@@ -81,6 +81,11 @@ struct NX11Window::Impl {
   // event the server made before it tells of a size already replaced.
   int32_t width = 0, height = 0;
   unsigned long resizeSerial = 0;
+  // The size before the last one asked, while the server has not told of
+  // that one yet: a manager answers a request made before it (a move) only
+  // once the resize has gone out, with the size the window had then.
+  int32_t staleWidth = 0, staleHeight = 0;
+  bool resizeUntold = false;
   // The same for the place asked last (Move), and whether the window is a
   // menu, placed by no manager.
   unsigned long moveSerial = 0;
@@ -569,7 +574,14 @@ struct NX11Window::Impl {
       TellPlace(event.xconfigure);
       // A size someone else gave: a window manager's, or a host's.
       if (event.xconfigure.serial < resizeSerial) return;
-      if (event.xconfigure.width == width && event.xconfigure.height == height) return;
+      if (event.xconfigure.width == width && event.xconfigure.height == height) {
+        resizeUntold = false;
+        return;
+      }
+      if (resizeUntold && event.xconfigure.width == staleWidth &&
+          event.xconfigure.height == staleHeight)
+        return;
+      resizeUntold = false;
       width = event.xconfigure.width, height = event.xconfigure.height;
       Send(WM_SIZE, SIZE_RESTORED, MakeLParam(width, height), 0);
       return;
@@ -974,6 +986,10 @@ void NX11Window::TakeFocus() {
 void NX11Window::Resize(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
   NX11ErrorTrap trap(mImpl->display);
+  if (width != mImpl->width || height != mImpl->height) {
+    mImpl->staleWidth = mImpl->width, mImpl->staleHeight = mImpl->height;
+    mImpl->resizeUntold = true;
+  }
   mImpl->width = width, mImpl->height = height;
   // The hints first: a manager holds the window to the size they allow.
   mImpl->geometry.width = width, mImpl->geometry.height = height;

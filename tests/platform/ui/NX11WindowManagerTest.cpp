@@ -466,6 +466,60 @@ TEST(X11FocusReturnTest, TheFocusComesBackWhenAManagerLeavesItOnItsOwnWindow) {
   XCloseDisplay(manager);
 }
 
+// A manager that answers a window's move only once the resize asked after
+// it has gone out, with the size the window had at the move, as openbox
+// did to a Presets window placed and then sized before it was shown: the
+// test's connection plays it. That late answer is no size of the window's.
+TEST(X11ManagerConfigureTest, AManagersLateAnswerToAMoveIsNotTakenForTheWindowsSize) {
+  XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
+  Display* manager = XOpenDisplay(server.Name());
+  ASSERT_NE(manager, nullptr);
+  XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
+  XSync(manager, False);
+  std::unique_ptr<NX11Window> window = NX11Window::Open(server.Name(), 16, 16);
+  ASSERT_NE(window, nullptr);
+  // What the window tells, up to the manager's closing message sent after
+  // its answers, which so come before it.
+  std::vector<UINT> told;
+  std::vector<LPARAM> sizes;
+  struct Record {
+    std::vector<UINT>* told;
+    std::vector<LPARAM>* sizes;
+  } record{&told, &sizes};
+  window->SetReceiver(
+      [](void* context, const NX11Message& message) {
+        auto& into = *static_cast<Record*>(context);
+        into.told->push_back(message.message);
+        if (message.message == WM_SIZE) into.sizes->push_back(message.lParam);
+      },
+      &record);
+  window->Move(50, 60);
+  window->Resize(372, 300);
+  for (int requests = 0; requests < 2;) {
+    XEvent event;
+    XNextEvent(manager, &event);
+    if (event.type == ConfigureRequest) ++requests;
+  }
+  const ::Window id = ::Window(window->GetId());
+  XMoveResizeWindow(manager, id, 50, 60, 16, 16);
+  XResizeWindow(manager, id, 372, 300);
+  XEvent close = {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = id;
+  close.xclient.message_type = XInternAtom(manager, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(manager, "WM_DELETE_WINDOW", False));
+  XSendEvent(manager, id, False, NoEventMask, &close);
+  XSync(manager, False);
+  ASSERT_TRUE(PumpWindowUntil(
+      *window, [&] { return std::find(told.begin(), told.end(), UINT(WM_CLOSE)) != told.end(); }));
+  EXPECT_EQ(std::count(sizes.begin(), sizes.end(), MakeLParam(16, 16)), 0)
+      << "the size the window had at its move";
+  window.reset();
+  XCloseDisplay(manager);
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerTest, ::testing::Values("openbox", "icewm"),
                          [](const auto& info) { return std::string(info.param); });
 
