@@ -619,6 +619,8 @@ struct NX11Connection::Impl {
   // the active window leave it on none; 0 for none. The root's property
   // changes come to the connection meanwhile.
   Window focusReturn = 0;
+  // The server's time at the first change since ours went, 0 before it.
+  Time focusReturnSince = 0;
   Atom activeWindow = None;
   std::vector<NX11Window::Impl*> windows;
   EventHook otherEvents = nullptr;
@@ -667,24 +669,31 @@ struct NX11Connection::Impl {
     if (!nx11wm::ManagerSupports(display, "_NET_ACTIVE_WINDOW")) return;
     if (!activeWindow) activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     focusReturn = to;
+    focusReturnSince = 0;
     XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
   }
-  // The manager changed the active window after ours went: the first change
-  // decides. The time is the server's at the change, after the manager's own
-  // focus request.
+  // The manager changed the active window after ours went. It may first
+  // make the window we gave the focus to active, then see ours unmapped and
+  // fall back to none: the changes of a short while after the first decide.
+  // The time is the server's at the change, after the manager's own focus
+  // request.
   bool ReturnFocus(const XEvent& event) {
+    static constexpr Time kFallbackMilliseconds = 1000;
     if (!focusReturn || event.type != PropertyNotify ||
         event.xproperty.window != DefaultRootWindow(display) ||
         event.xproperty.atom != activeWindow)
       return false;
-    const Window to = std::exchange(focusReturn, 0);
+    if (!focusReturnSince) focusReturnSince = event.xproperty.time;
     NX11ErrorTrap trap(display);
-    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     Window current = 0;
     int revert = 0;
     XGetInputFocus(display, &current, &revert);
+    const bool none = nx11wm::IsNoFocus(display, current);
+    if (!none && event.xproperty.time - focusReturnSince < kFallbackMilliseconds) return true;
+    const Window to = std::exchange(focusReturn, 0);
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     XWindowAttributes attributes = {};
-    if (nx11wm::IsNoFocus(display, current) && XGetWindowAttributes(display, to, &attributes) &&
+    if (none && XGetWindowAttributes(display, to, &attributes) &&
         attributes.map_state == IsViewable)
       XSetInputFocus(display, to, RevertToParent, event.xproperty.time);
     trap.Sync();

@@ -450,18 +450,30 @@ TEST(X11FocusReturnTest, TheFocusComesBackWhenAManagerLeavesItOnItsOwnWindow) {
   const auto runUntil = [&](const std::function<bool()>& done) {
     return PumpWindowUntil(*presets, done);
   };
-  presets->Show();
-  presets->TakeFocus();
-  ASSERT_TRUE(runUntil([&] { return focus() == ::Window(presets->GetId()); }));
-  presets->Hide();
-  ASSERT_EQ(focus(), host);
-  // The manager's late fallback: onto its own window, no window active.
-  XSetInputFocus(manager, check, RevertToPointerRoot, CurrentTime);
-  const long none = 0;
-  XChangeProperty(manager, root, active, XA_WINDOW, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&none), 1);
-  XSync(manager, False);
-  EXPECT_TRUE(runUntil([&] { return focus() == host; }));
+  const auto tellActive = [&](long window) {
+    XChangeProperty(manager, root, active, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&window), 1);
+  };
+  for (const bool hostActiveFirst : {false, true}) {
+    SCOPED_TRACE(hostActiveFirst ? "the host made active before the fallback" : "one change");
+    presets->Show();
+    presets->TakeFocus();
+    ASSERT_TRUE(runUntil([&] { return focus() == ::Window(presets->GetId()); }));
+    presets->Hide();
+    ASSERT_EQ(focus(), host);
+    // The manager hears of the focus given back first, as openbox does.
+    if (hostActiveFirst) {
+      tellActive(long(host));
+      XSync(manager, False);
+      // Our connection reads that change before the fallback is made.
+      presets->PumpOnce();
+    }
+    // The manager's late fallback: onto its own window, no window active.
+    XSetInputFocus(manager, check, RevertToPointerRoot, CurrentTime);
+    tellActive(0);
+    XSync(manager, False);
+    EXPECT_TRUE(runUntil([&] { return focus() == host; }));
+  }
   presets.reset();
   XCloseDisplay(manager);
 }
