@@ -34,6 +34,7 @@
 #include "core/events/NPendingRecords.h"
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NGlobalLock.h"
+#include "platform/ui/NGuiOwners.h"
 
 class NEventBase;
 
@@ -260,6 +261,7 @@ private:
   std::atomic<uint8_t> mSlot{kSlotFree};
   std::atomic<int32_t> mLockedRecords{0};
   NEventBase* mNextPushed = nullptr;                  // the queue's lock-free list, while pushed
+  NGuiOwner mSlotOwner;                               // whose work pushed the slot (NPostOwner)
   NSmallArray<NEventQueue::EventLink, 1> mQueueLinks; // the queues listing it
 };
 
