@@ -40,7 +40,7 @@ void NEventBase::ExecutePendingEvent() {
   std::optional<NGlobalLock> held(std::in_place);
   // The run is the caller's owner's, as an entry posted now would be.
   NQueuedRuns::Run run;
-  if (!NQueuedRuns::BeginInOwner(held, run, NGuiInnermostOwner())) return;
+  if (!NQueuedRuns::BeginInOwner(held, run, NPostOwner())) return;
   // A coalesced record still on a queue's lock-free list is the oldest: it is
   // listed first, as a drain would.
   if (GetSlotState() == kSlotPushed) NEventQueue::ListEveryPushed();
@@ -61,6 +61,8 @@ void NEventBase::Detach() {
 
 void NEventBase::PushSlot(NEventQueue& queue) {
   MarkPosted();
+  // Written before the push publishes the slot; read by its lister.
+  mSlotOwner = NPostOwner();
   mSlot.store(kSlotPushed, std::memory_order_release);
   queue.Push(*this);
 }

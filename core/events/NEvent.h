@@ -34,6 +34,7 @@
 #include "core/events/NPendingRecords.h"
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NGlobalLock.h"
+#include "platform/ui/NGuiOwners.h"
 
 class NEventBase;
 
@@ -265,6 +266,7 @@ private:
   NEventBase* mNextPushed = nullptr;
   NEventBase* mPreviousPushed = nullptr;
   NEventQueue* mTakenBy = nullptr;
+  NGuiOwner mSlotOwner; // whose work pushed the slot (NPostOwner)
   NSmallArray<NEventQueue::EventLink, 1> mQueueLinks; // the queues listing it
 };
 

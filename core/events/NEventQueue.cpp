@@ -10,6 +10,9 @@
 
 namespace {
 
+// The owner of the calling thread's posts, set by NPostOwnerScope.
+constinit thread_local NGuiOwner tPostOwner{};
+
 // The queues alive, under the global lock.
 constinit NEventQueue* gFirstQueue = nullptr;
 
@@ -30,6 +33,18 @@ NEventQueue& ThreadQueue() {
 }
 
 } // namespace
+
+NPostOwnerScope::NPostOwnerScope(NGuiOwner owner) noexcept : mOuter(tPostOwner) {
+  if (owner) tPostOwner = owner;
+}
+
+NPostOwnerScope::~NPostOwnerScope() {
+  tPostOwner = mOuter;
+}
+
+NGuiOwner NPostOwner() noexcept {
+  return tPostOwner ? tPostOwner : NGuiInnermostOwner();
+}
 
 NEventQueue::NEventQueue() {
   NGlobalLock lock;
@@ -71,7 +86,7 @@ void NEventQueue::Add(NEventBase& event) {
 
 void NEventQueue::AddUnderLock(NEventBase& event) {
   ListPushed();
-  Append(event, NGuiInnermostOwner());
+  Append(event, NPostOwner());
 }
 
 void NEventQueue::Append(NEventBase& event, NGuiOwner owner) {
@@ -191,7 +206,7 @@ void NEventQueue::ListPushed() noexcept {
   TakePushed();
   while (NEventBase* event = mTakenOldest) {
     try {
-      Append(*event, NGuiOwner{});
+      Append(*event, event->mSlotOwner);
     } catch (...) {
       return;
     }

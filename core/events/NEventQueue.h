@@ -26,6 +26,27 @@
 
 class NEventBase;
 
+// While it lives, what the calling thread posts and pushes is owner's work
+// (an instance's set-up or processing, which no GUI scope marks): its
+// entries run as that owner's code and are counted for it (NQueuedRuns).
+// An empty owner keeps the outer one. Takes no lock and allocates nothing:
+// the audio thread opens one.
+class NPostOwnerScope {
+public:
+  explicit NPostOwnerScope(NGuiOwner owner) noexcept;
+  ~NPostOwnerScope();
+  NPostOwnerScope(const NPostOwnerScope&) = delete;
+  NPostOwnerScope& operator=(const NPostOwnerScope&) = delete;
+
+private:
+  const NGuiOwner mOuter;
+};
+
+// The owner of what the calling thread posts now: its innermost
+// NPostOwnerScope's, else the owner of the GUI code it runs. Takes no lock
+// and allocates nothing.
+NGuiOwner NPostOwner() noexcept;
+
 class NEventQueue {
 public:
   NEventQueue();
@@ -103,8 +124,8 @@ private:
   bool DropPushed(NEventBase& dropped) noexcept;
   void Untake(NEventBase& event) noexcept;
 
-  // An event to run (null once removed), and the owner whose GUI code posted
-  // it (none for a pushed one): the event runs as that owner's code,
+  // An event to run (null once removed), and the owner whose work posted or
+  // pushed it (NPostOwner): the event runs as that owner's code,
   // whichever editor's timer drains the queue. previous: the index of the
   // event's previous entry here.
   struct Entry {

@@ -3,8 +3,8 @@
 // instance it runs for, and the objects that wait for them to end. A drain
 // counts each run from the moment it takes the entry, under the global lock,
 // until the callbacks have returned; the run is its entry's owner's (the
-// instance whose GUI code posted it), or nobody's for an entry posted
-// outside any (the audio thread's pushes among them). An object that a
+// instance whose GUI code, set-up, load or block posted or pushed it,
+// NPostOwner), or nobody's for an entry posted outside any. An object that a
 // queued callback may still run in when its owner lets it go (a replaced
 // module) is retired here instead of deleted, with the instance it belongs
 // to: it is deleted at once while no run that can reach it is under way,

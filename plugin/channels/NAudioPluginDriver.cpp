@@ -81,6 +81,9 @@ void NAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t samples
   // The root's block leaves the meters alone while the editor's tick lets
   // them fall, and the tick leaves them to a block inside.
   const bool root = !mParent;
+  // What the block pushes (its parameters' and modules' refreshes) is this
+  // instance's work; a module's block runs inside its root's.
+  const NPostOwnerScope instance(root ? GetGuiOwner() : NGuiOwner{});
   if (root) mBlockExclusion.EnterBlock();
   if (samples <= 0) {
     ApplyParameterChanges();

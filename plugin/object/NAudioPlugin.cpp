@@ -364,6 +364,9 @@ void NAudioPlugin::Setup() {
 }
 
 void NAudioPlugin::Setup_Locked() {
+  // What the set-up posts (its editor set-up, its parameters' refreshes) is
+  // the instance's work, on whatever thread the host sets it up.
+  const NPostOwnerScope instance(GetRoot().GetGuiOwner());
   ChooseOversamplingOnce();
   UpdateOversamplingFactor();
   mProcessingRate.store(mConfig.oversamplingFactor * mSampleRate, std::memory_order_relaxed);

@@ -67,6 +67,9 @@ int32_t ScaledSize(int32_t size, double scale) {
 
 void NAudioPlugin::StoreLock(const NStoreContext& context, bool fromHost, bool notify,
                              bool ownBlockLocks) {
+  // What the load posts and runs (its modules' set-ups and refreshes) is the
+  // instance's work.
+  const NPostOwnerScope instance(GetRoot().GetGuiOwner());
   const bool loading = !context.IsWriting();
   NPluginSharedRecord& shared = GetSharedRecord();
   shared.ClearReplacementLog();

@@ -168,6 +168,16 @@ public:
   }
 };
 
+// Its editor set-up is the held run, in the other instance.
+class HeldSetupModule : public RecordingModule {
+public:
+  using RecordingModule::RecordingModule;
+  static std::unique_ptr<NAudioPlugin> Create(const NPluginDescription& description) {
+    return CreateHosted<HeldSetupModule>(description);
+  }
+  void OnSetupGUI() override { HoldProbeRun(); }
+};
+
 class ProbeListener : public NEventTarget {
 public:
   void OnHeld(NEventData&) { HoldProbeRun(); }
@@ -182,6 +192,8 @@ public:
   }
   NModularModuleType probe{NString("Probe"),    NString(), NString(), NString("Tools"),
                            ProbeModule::Create, 1,         1,         false};
+  NModularModuleType held{NString("Held"),         NString(), NString(), NString("Tools"),
+                          HeldSetupModule::Create, 1,         1,         false};
 };
 
 // The global lock in force for as long as it lives.
@@ -190,7 +202,7 @@ struct ProbeLockRunning {
   ~ProbeLockRunning() { NGlobalLock::SetRunning(false); }
 };
 
-enum class HeldRun { kOtherInstance, kNoOwner, kOwnInstance, kOwnModule };
+enum class HeldRun { kOtherInstance, kOtherModule, kNoOwner, kOwnInstance, kOwnModule };
 
 struct HeldRunCase {
   const char* name;
@@ -199,11 +211,12 @@ struct HeldRunCase {
 };
 
 TEST(NModularModuleLifetime, AReplacedModuleWaitsOnlyForQueuedRunsThatCanReachIt) {
-  // An owner-less entry may be any instance's (the audio thread pushes a
-  // module's parameter refresh, a set-up pushes its editor set-up), so its
-  // run holds every module back; the module's own set-up is such an entry.
+  // A set-up's posts name its instance, wherever the host sets it up. An
+  // owner-less entry may still be any instance's (a host thread's parameter
+  // refresh), so its run holds every module back.
   const HeldRunCase cases[] = {
       {"a queued run of another instance", HeldRun::kOtherInstance, false},
+      {"another instance's module's queued editor set-up", HeldRun::kOtherModule, false},
       {"a queued run of no owner", HeldRun::kNoOwner, true},
       {"a queued run of its own instance", HeldRun::kOwnInstance, true},
       {"its own queued editor set-up", HeldRun::kOwnModule, true},
@@ -213,19 +226,22 @@ TEST(NModularModuleLifetime, AReplacedModuleWaitsOnlyForQueuedRunsThatCanReachIt
     SCOPED_TRACE(c.name);
     ProbeRecord& probe = Probe();
     probe.holdSetup = c.run == HeldRun::kOwnModule;
+    const bool setupHeld = c.run == HeldRun::kOwnModule || c.run == HeldRun::kOtherModule;
     probe.running = probe.release = probe.freed = false;
     {
       ProbeHost a;
       ProbeHost b;
       a.Place(a.probe, 0, 1);
+      if (c.run == HeldRun::kOtherModule) b.Place(b.held, 0, 1);
       a.SetUp();
       b.SetUp();
       NEventQueue queue;
       NEvent<NEventData> held;
       ProbeListener listener;
       std::thread gui;
-      if (c.run == HeldRun::kOwnModule) {
-        // The set-ups queued on the shared queue, A's module's among them.
+      if (setupHeld) {
+        // The set-ups queued on the shared queue, the held module's among
+        // them, set up on this thread outside any instance's code.
         gui = std::thread([] { NEventQueue::SharedQueue().ExecutePending(); });
       } else {
         NEventQueue::SharedQueue().ExecutePending();

@@ -95,6 +95,32 @@ TEST_F(NEventQueueTest, AnEventRunsAsTheOwnerItWasPostedInside) {
   EXPECT_FALSE(NGuiInnermostOwner());
 }
 
+// An instance's set-up or block, which no GUI scope marks, names its posts
+// and its lock-free pushes (another thread's, as the audio thread's) too.
+TEST_F(NEventQueueTest, PostsAndPushesInsideAPostOwnerScopeRunAsThatOwnersCode) {
+  const int instance = 0;
+  const NGuiOwner owner{&instance, 0};
+  std::vector<const void*> ranAs;
+  listenerA.action = [&](Record&) { ranAs.push_back(NGuiInnermostOwner().address); };
+  listenerB.action = listenerA.action;
+  std::thread pusher([&] {
+    const NPostOwnerScope scope(owner);
+    const NPostOwnerScope keeps(NGuiOwner{}); // an empty owner keeps the outer one
+    Record record = MakeRecord(1);
+    ASSERT_TRUE(a.PostCoalesced(queue, record));
+    EXPECT_EQ(NPostOwner(), owner);
+  });
+  pusher.join();
+  {
+    const NPostOwnerScope scope(owner);
+    Post(b, 2);
+  }
+  Post(b, 3);
+  EXPECT_FALSE(NPostOwner());
+  queue.ExecutePending();
+  EXPECT_EQ(ranAs, (std::vector<const void*>{&instance, &instance, nullptr}));
+}
+
 // An entry posted inside an instance that has gone runs as that instance's
 // code, not as the code of a new instance made at its address.
 TEST_F(NEventQueueTest, AnEntryOfAGoneOwnerDoesNotRunAsANewOwnerAtItsAddress) {
