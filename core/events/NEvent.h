@@ -266,7 +266,7 @@ private:
   NEventBase* mNextPushed = nullptr;
   NEventBase* mPreviousPushed = nullptr;
   NEventQueue* mTakenBy = nullptr;
-  NGuiOwner mSlotOwner; // whose work pushed the slot (NPostOwner)
+  NGuiOwner mSlotOwner;                               // whose work pushed the slot (NPostOwner)
   NSmallArray<NEventQueue::EventLink, 1> mQueueLinks; // the queues listing it
 };
 
