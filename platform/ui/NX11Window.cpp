@@ -402,6 +402,8 @@ struct NX11Window::Impl {
   }
   // Another client's window this one no longer watches: its structure
   // events stop unless another window of the connection still needs them.
+  // Whether the owner's hiding takes ours with it.
+  bool FollowsOwner() const;
   // The caller traps the errors.
   void Unwatch(Window id);
   // The structure events of another client's window come to the connection.
@@ -409,15 +411,18 @@ struct NX11Window::Impl {
 
   // The owner's top-level window mapped or restacked: ours goes above it.
   // Hidden, it takes ours with it; shown again, it brings ours back.
-  // Only another client's window (the host's) takes ours with it: one of
-  // ours is hidden and shown by the program, which hides its owned ones.
+  // Only another client's window (the host's) takes ours with it, or one of
+  // ours that such a window hid (a dialog of the Presets window): one of
+  // ours the program hides is hidden and shown by the program, which hides
+  // its owned ones.
   void FollowOwner(const XEvent& event) {
     if (event.type == MapNotify || event.type == UnmapNotify) ownerMapped = event.type == MapNotify;
     if (event.type != MapNotify && event.type != UnmapNotify && event.type != ConfigureNotify &&
         event.type != PropertyNotify)
       return;
     NX11ErrorTrap trap(display);
-    const bool ownerHidden = ownerForeign && (!ownerMapped || nx11wm::IsIconic(display, ownerTop));
+    const bool ownerHidden =
+        FollowsOwner() && (!ownerMapped || nx11wm::IsIconic(display, ownerTop));
     if (ownerHidden && shown && !hiddenByOwner) {
       hiddenByOwner = true;
       XUnmapWindow(display, window);
@@ -709,6 +714,12 @@ struct NX11Connection::Impl {
 
 void NX11Window::Impl::AwaitFocusReturn(Window before) {
   connection->AwaitFocusReturn(before);
+}
+
+bool NX11Window::Impl::FollowsOwner() const {
+  if (ownerForeign) return true;
+  const Impl* ours = connection->WindowOf(ownerTop);
+  return ours && ours->hiddenByOwner;
 }
 
 void NX11Window::Impl::Unwatch(Window id) {

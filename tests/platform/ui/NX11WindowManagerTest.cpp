@@ -283,6 +283,12 @@ TEST_P(X11WindowManagerTest, AnOwnedWindowHidesAndShowsWithItsOwnersTopLevelWind
   EXPECT_FALSE(Within(300, [&] { return Viewable(Id(owned)); })) << "hidden by the program";
   owned.Show();
   ASSERT_TRUE(RunUntil([&] { return Viewable(Id(owned)); }));
+  // A dialog of the owned window, as the Presets window's: it follows the
+  // host's window through its owner.
+  NX11Window& dialog = Make(650, 250, 120, 60, NBackendWindowKind::kDialog);
+  dialog.SetOwner(owned.GetId());
+  dialog.Show();
+  ASSERT_TRUE(RunUntil([&] { return Viewable(Id(dialog)); }));
 
   struct Case {
     const char* what;
@@ -294,10 +300,14 @@ TEST_P(X11WindowManagerTest, AnOwnedWindowHidesAndShowsWithItsOwnersTopLevelWind
     SCOPED_TRACE(test.what);
     test.hide();
     XFlush(mDriver);
-    EXPECT_TRUE(Within(1000, [&] { return !Viewable(Id(owned)); }));
+    EXPECT_TRUE(Within(1000, [&] { return !Viewable(Id(owned)) && !Viewable(Id(dialog)); }))
+        << "owned " << Viewable(Id(owned)) << ", its dialog " << Viewable(Id(dialog));
     ShowHost();
-    EXPECT_TRUE(RunUntil([&] { return Viewable(mHost) && Viewable(Id(owned)); }))
-        << "host " << Viewable(mHost) << ", owned " << Viewable(Id(owned));
+    EXPECT_TRUE(RunUntil([&] {
+      return Viewable(mHost) && Viewable(Id(owned)) && Viewable(Id(dialog));
+    })) << "host "
+        << Viewable(mHost) << ", owned " << Viewable(Id(owned)) << ", its dialog "
+        << Viewable(Id(dialog));
   }
 }
 
