@@ -211,6 +211,15 @@ bool NWin32WindowSystem::SetCursorPos(NWindowControl* control, NPoint point) {
   return true;
 }
 
+bool NWin32WindowSystem::BeginNativeMove(NWindowControl* control) {
+  NBackendWindow* native = GetBackendWindow(WindowOf(control));
+  if (!native) return false;
+  const NMessageLoopCounterGuard guard;
+  POINT point = {0, 0};
+  ::GetCursorPos(&point);
+  return native->BeginMove(point.x, point.y);
+}
+
 void NWin32WindowSystem::TrackMouseLeave(NWindowControl* control, bool on) {
   HWND window = WindowOf(control);
   if (!on || !window) return;

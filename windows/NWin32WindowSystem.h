@@ -70,6 +70,8 @@ public:
   bool SetCursorPos(NWindowControl* control, NPoint point) override;
   void TrackMouseLeave(NWindowControl* control, bool on) override;
   uint8_t GetModifierKeys() override;
+  // The native window's manager moves it (NBackendWindow::BeginMove).
+  bool BeginNativeMove(NWindowControl* control) override;
 
   NWindows* GetOwner() const { return mOwner; }
   const NString& GetClassName() const { return mClassName; }

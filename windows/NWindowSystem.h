@@ -86,4 +86,12 @@ public:
   virtual bool SetCursorPos(NWindowControl* control, NPoint point) = 0;
   virtual void TrackMouseLeave(NWindowControl* control, bool on) = 0;
   virtual uint8_t GetModifierKeys() = 0;
+  // The window system's own move of a top-level window by the caption it
+  // draws itself, from the left press under way at the cursor: false when
+  // the system leaves the move to the window, which then follows the
+  // pointer itself.
+  virtual bool BeginNativeMove(NWindowControl* control) {
+    (void)control;
+    return false;
+  }
 };

@@ -98,6 +98,9 @@ void NControl::BeginWindowDrag(NPoint point) {
   NWindowSystem* system = GetWindowSystem();
   if (HasNativeWindow && system) {
     if (system->IsMaximized(this)) return;
+    // A window manager moves the window itself: the place comes back as
+    // the window's move.
+    if (system->BeginNativeMove(this)) return;
     const NRect rect = system->GetRect(this);
     if (!rect.IsEmpty()) Pos = {rect.Left, rect.Top};
   }

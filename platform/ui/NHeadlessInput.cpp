@@ -573,6 +573,9 @@ void ForwardBackendMessage(void* context, const NBackendMessage& message) {
   case WM_SHOWWINDOW:
     SetNativeViewable(handle, message.wParam != 0);
     return;
+  case WM_MOVE:
+    SetNativePosition(handle, LowWord(message.lParam), HighWord(message.lParam));
+    return;
   case WM_SIZE:
     // A size the window system gave (a window manager, a host's window the
     // native one fills): the stand-in window takes it and lays out again.

@@ -129,6 +129,10 @@ T Fail(DWORD error, T result) {
 // The native window became viewable (it is painted whole) or stopped being
 // so.
 void SetNativeViewable(HWND window, bool viewable);
+// A top-level window's native window was moved there by the window system
+// (a window manager's move): the stand-in window takes the place, without
+// moving the native one again, and hears WM_MOVE.
+void SetNativePosition(HWND window, int32_t x, int32_t y);
 // Posts a backend window's message to the stand-in window it shows.
 void ForwardBackendMessage(void* window, const NBackendMessage& message);
 // The calling thread's backend: its own, else the process's (null: none).

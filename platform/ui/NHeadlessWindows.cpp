@@ -206,6 +206,17 @@ void headless::SetNativeViewable(HWND handle, bool viewable) {
   if (viewable) InvalidateWhole(*window);
 }
 
+void headless::SetNativePosition(HWND handle, int32_t x, int32_t y) {
+  {
+    const Lock lock(Get().mutex);
+    Window* window = Find(handle);
+    if (!window || window->nativeParent || (window->style & WS_CHILD)) return;
+    if (window->x == x && window->y == y) return;
+    window->x = x, window->y = y;
+  }
+  ApplySize(handle, true, false);
+}
+
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
   if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc)
     return Fail<ATOM>(ERROR_INVALID_PARAMETER, 0);

@@ -93,6 +93,15 @@ public:
     (void)framed;
     (void)sizable;
   }
+  // The window manager's own move of a top-level window by the caption it
+  // draws itself, the left button held at screen (x, y): true when the
+  // manager takes the move over (the window's new place then arrives as
+  // WM_MOVE); false without one, and the program moves the window itself.
+  virtual bool BeginMove(int32_t x, int32_t y) {
+    (void)x;
+    (void)y;
+    return false;
+  }
   // width x height BGRA pixels, rows from the top.
   virtual void Present(const uint32_t* pixels, int32_t width, int32_t height) = 0;
   // Into the native window at (0, 0); 0 back to the top level, leaving the

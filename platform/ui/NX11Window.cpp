@@ -81,6 +81,10 @@ struct NX11Window::Impl {
   // event the server made before it tells of a size already replaced.
   int32_t width = 0, height = 0;
   unsigned long resizeSerial = 0;
+  // The same for the place asked last (Move), and whether the window is a
+  // menu, placed by no manager.
+  unsigned long moveSerial = 0;
+  bool overrideRedirect = false;
   // What a window manager reads of the window: its size and place, and
   // whether it frames the window (a popup window draws its own caption).
   nx11wm::Geometry geometry;
@@ -336,14 +340,20 @@ struct NX11Window::Impl {
   // Before ours is unmapped or destroyed. A window that went meanwhile
   // refuses the focus (an error of ours, dropped); PointerRoot comes back
   // as it was, None is not kept.
+  // Under a window manager the focus may already lie on none (the manager's
+  // own window), or come there once the manager sees ours go: it goes back
+  // then too.
   void GiveFocusBack() {
     const Window before = LeaveFocusChain();
     if (!before) return;
     Window current = 0;
     int revert = 0;
     XGetInputFocus(display, &current, &revert);
-    if (current == window) XSetInputFocus(display, before, RevertToParent, CurrentTime);
+    if (current == window || (current != before && nx11wm::IsNoFocus(display, current)))
+      XSetInputFocus(display, before, RevertToParent, CurrentTime);
+    AwaitFocusReturn(before);
   }
+  void AwaitFocusReturn(Window before);
 
   // The windows of every connection that remember a focus window before
   // theirs, so that one going (the Presets window closed before its dialog)
@@ -438,6 +448,26 @@ struct NX11Window::Impl {
     }
   }
 
+  // A top-level window's place on the root someone else gave (a manager's
+  // move): the root's coordinates of an event on the root, or of the
+  // manager's own (sent) event on a window it framed. A place told before
+  // the last one asked is old.
+  void TellPlace(const XConfigureEvent& configure) {
+    if (embedded || configure.serial < moveSerial) return;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!configure.send_event) {
+      const NX11ErrorTrap trap(display);
+      if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+      if (children) XFree(children);
+      if (parent != root) return;
+    }
+    if (geometry.placed && configure.x == geometry.x && configure.y == geometry.y) return;
+    geometry.placed = true;
+    geometry.x = configure.x, geometry.y = configure.y;
+    Send(WM_MOVE, 0, MakeLParam(configure.x, configure.y), 0);
+  }
+
   // A pointer event holds both the window's and the root's coordinates.
   void LearnOrigin(int x, int y, int rootX, int rootY, Bool sameScreen) {
     if (!sameScreen) return;
@@ -515,6 +545,7 @@ struct NX11Window::Impl {
     case ConfigureNotify:
       if (event.xconfigure.window != window) return FollowAncestor(event.xconfigure);
       originKnown = false;
+      TellPlace(event.xconfigure);
       // A size someone else gave: a window manager's, or a host's.
       if (event.xconfigure.serial < resizeSerial) return;
       if (event.xconfigure.width == width && event.xconfigure.height == height) return;
@@ -551,6 +582,11 @@ struct NX11Window::Impl {
 
 struct NX11Connection::Impl {
   Display* display = nullptr;
+  // The window the focus goes back to should the manager's next change of
+  // the active window leave it on none; 0 for none. The root's property
+  // changes come to the connection meanwhile.
+  Window focusReturn = 0;
+  Atom activeWindow = None;
   std::vector<NX11Window::Impl*> windows;
   EventHook otherEvents = nullptr;
   void* otherContext = nullptr;
@@ -594,6 +630,33 @@ struct NX11Connection::Impl {
       }
     return handled;
   }
+  void AwaitFocusReturn(Window to) {
+    if (!nx11wm::ManagerSupports(display, "_NET_ACTIVE_WINDOW")) return;
+    if (!activeWindow) activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    focusReturn = to;
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+  }
+  // The manager changed the active window after ours went: the first change
+  // decides. The time is the server's at the change, after the manager's own
+  // focus request.
+  bool ReturnFocus(const XEvent& event) {
+    if (!focusReturn || event.type != PropertyNotify ||
+        event.xproperty.window != DefaultRootWindow(display) ||
+        event.xproperty.atom != activeWindow)
+      return false;
+    const Window to = std::exchange(focusReturn, 0);
+    NX11ErrorTrap trap(display);
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display, &current, &revert);
+    XWindowAttributes attributes = {};
+    if (nx11wm::IsNoFocus(display, current) && XGetWindowAttributes(display, to, &attributes) &&
+        attributes.map_state == IsViewable)
+      XSetInputFocus(display, to, RevertToParent, event.xproperty.time);
+    trap.Sync();
+    return true;
+  }
   // Whether a window of the connection other than except is id or watches it.
   bool Needs(Window id, const NX11Window::Impl* except) const {
     for (const NX11Window::Impl* window : windows)
@@ -601,6 +664,10 @@ struct NX11Connection::Impl {
     return false;
   }
 };
+
+void NX11Window::Impl::AwaitFocusReturn(Window before) {
+  connection->AwaitFocusReturn(before);
+}
 
 void NX11Window::Impl::Unwatch(Window id) {
   if (id && !connection->Needs(id, this)) XSelectInput(display, id, NoEventMask);
@@ -677,6 +744,10 @@ int32_t NX11Connection::PumpOnce() {
     while (XPending(mImpl->display) > 0) {
       XEvent event;
       XNextEvent(mImpl->display, &event);
+      if (mImpl->ReturnFocus(event)) {
+        ++handled;
+        continue;
+      }
       const bool owner = mImpl->ToOwnedWindows(event);
       // Drag sources and selection owners address the window the event names.
       if (NX11Window::Impl* window = mImpl->WindowOf(event.xany.window))
@@ -829,7 +900,7 @@ void NX11Window::SetKind(NBackendWindowKind kind) {
   // Menus are placed where they are asked to be, unframed, by no manager;
   // the flag counts from the window's next map.
   XSetWindowAttributes attributes = {};
-  attributes.override_redirect =
+  attributes.override_redirect = impl.overrideRedirect =
       kind == NBackendWindowKind::kPopupMenu || kind == NBackendWindowKind::kDropdownMenu;
   XChangeWindowAttributes(impl.display, impl.window, CWOverrideRedirect, &attributes);
   XChangeProperty(impl.display, impl.window,
@@ -898,6 +969,7 @@ void NX11Window::Move(int32_t x, int32_t y) {
   mImpl->geometry.placed = true;
   mImpl->geometry.x = x, mImpl->geometry.y = y;
   nx11wm::WriteNormalHints(mImpl->display, mImpl->window, mImpl->geometry);
+  mImpl->moveSerial = NextRequest(mImpl->display);
   XMoveWindow(mImpl->display, mImpl->window, x, y);
   trap.Sync();
 }
@@ -916,6 +988,15 @@ bool NX11Window::GetScreenPosition(int32_t& x, int32_t& y) const {
   if (trap.Sync() > 0 || !found) return false;
   x = rootX, y = rootY;
   return true;
+}
+
+bool NX11Window::BeginMove(int32_t x, int32_t y) {
+  Impl& impl = *mImpl;
+  if (impl.embedded || impl.overrideRedirect || !impl.viewable) return false;
+  NX11ErrorTrap trap(impl.display);
+  const bool begun = nx11wm::BeginManagerMove(impl.display, impl.window, x, y, Button1);
+  trap.Sync();
+  return begun;
 }
 
 void NX11Window::Present(const uint32_t* pixels, int32_t width, int32_t height) {

@@ -117,6 +117,9 @@ public:
   // editor lies in): the first with WM_STATE up its tree, else the root's
   // child. Ours is raised again whenever that one maps or restacks.
   void SetOwner(uint64_t owner) override;
+  // _NET_WM_MOVERESIZE, where the manager lists it, for a top-level window
+  // that is not a menu; it gives up the press's pointer grab to the manager.
+  bool BeginMove(int32_t x, int32_t y) override;
   // Copies width x height BGRA pixels (rows from the top) to the window.
   void Present(const uint32_t* pixels, int32_t width, int32_t height) override;
   bool UsesSharedMemory() const;

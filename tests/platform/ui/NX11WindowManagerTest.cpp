@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WindowManager.h"
@@ -188,6 +189,42 @@ TEST_P(X11WindowManagerTest, APopupWindowHasNoFrameAndStandsWhereAsked) {
   }));
 }
 
+// A drag of a popup window's own caption moves it under a manager: the
+// manager takes the move over from the press, and the window hears its new
+// place. Without a manager the window is left to move itself.
+TEST_P(X11WindowManagerTest, ACaptionDragMovesAPopupWindowThroughTheManager) {
+  NX11Window& window = Make(200, 150, 300, 200);
+  std::vector<NX11Message> messages;
+  window.SetReceiver(
+      [](void* context, const NX11Message& message) {
+        static_cast<std::vector<NX11Message>*>(context)->push_back(message);
+      },
+      &messages);
+  window.Show();
+  ASSERT_TRUE(RunUntil([&] { return Viewable(Id(window)); }));
+  const auto received = [&](UINT message, LPARAM lParam) {
+    return std::any_of(messages.begin(), messages.end(), [&](const NX11Message& got) {
+      return got.message == message && (message != WM_MOVE || got.lParam == lParam);
+    });
+  };
+  XTestFakeMotionEvent(mDriver, -1, 250, 160, 0);
+  XTestFakeButtonEvent(mDriver, 1, True, 0);
+  XSync(mDriver, False);
+  ASSERT_TRUE(RunUntil([&] { return received(WM_LBUTTONDOWN, 0); }));
+  ASSERT_TRUE(window.BeginMove(250, 160));
+  // The pointer goes on in steps once the manager holds it.
+  for (int step = 1; step <= 10; ++step)
+    XTestFakeMotionEvent(mDriver, -1, 250 + 10 * step, 160 + 5 * step, step == 1 ? 100 : 20);
+  XTestFakeButtonEvent(mDriver, 1, False, 20);
+  XSync(mDriver, False);
+  EXPECT_TRUE(Within(3000, [&] {
+    XSync(mDriver, False);
+    const WindowManager::Box box = WindowManager::RootBox(mDriver, Id(window));
+    return box.x == 300 && box.y == 200;
+  }));
+  EXPECT_TRUE(Within(2000, [&] { return received(WM_MOVE, MakeLParam(300, 200)); }));
+}
+
 // A menu is placed by no manager: not framed, at the place asked.
 TEST_P(X11WindowManagerTest, AMenuIsOverrideRedirectAtItsAskedPlace) {
   for (const NBackendWindowKind kind :
@@ -251,31 +288,40 @@ TEST_P(X11WindowManagerTest, AnOwnedWindowHidesAndShowsWithItsOwnersTopLevelWind
 }
 
 // The keyboard comes back to the window that had it before, through a
-// dialog of a window of ours, where the manager would leave it on none.
+// dialog of a window of ours, where the manager would leave it on none:
+// whether ours take the focus themselves or the manager gives it to them
+// as they map.
 TEST_P(X11WindowManagerTest, TheFocusGoesBackToThePreviousWindowWhenOursClose) {
   OpenHost();
-  XSetInputFocus(mDriver, mHost, RevertToParent, CurrentTime);
-  ASSERT_TRUE(RunUntil([&] { return Focus() == mHost; }));
-  NX11Window& presets = Make(600, 100, 300, 200);
-  presets.SetOwner(mHost);
-  presets.Show();
-  presets.TakeFocus();
-  ASSERT_TRUE(RunUntil([&] { return Focus() == Id(presets); }));
-  NX11Window& dialog = Make(650, 150, 200, 100, NBackendWindowKind::kDialog);
-  dialog.SetOwner(presets.GetId());
-  dialog.Show();
-  dialog.TakeFocus();
-  ASSERT_TRUE(RunUntil([&] { return Focus() == Id(dialog); }));
-  dialog.Hide();
-  EXPECT_TRUE(Within(2000, [&] { return Focus() == Id(presets); }));
-  presets.Hide();
-  EXPECT_TRUE(Within(2000, [&] { return Focus() == mHost; }))
-      << "the focus is on " << Focus() << ", the host is " << mHost;
+  for (const bool managerFirst : {false, true}) {
+    SCOPED_TRACE(managerFirst ? "focused by the manager as they map" : "taking the focus");
+    XSetInputFocus(mDriver, mHost, RevertToParent, CurrentTime);
+    ASSERT_TRUE(RunUntil([&] { return Focus() == mHost; }));
+    NX11Window& presets = Make(600, 100, 300, 200);
+    presets.SetOwner(mHost);
+    NX11Window& dialog = Make(650, 150, 200, 100, NBackendWindowKind::kDialog);
+    dialog.SetOwner(presets.GetId());
+    for (NX11Window* window : {&presets, &dialog}) {
+      window->Show();
+      if (managerFirst) Within(2000, [&] { return Focus() == Id(*window); });
+      ASSERT_TRUE(RunUntil([&] { return Viewable(Id(*window)); }));
+      window->TakeFocus();
+      ASSERT_TRUE(RunUntil([&] { return Focus() == Id(*window); }));
+    }
+    dialog.Hide();
+    EXPECT_TRUE(Within(2000, [&] { return Focus() == Id(presets); }));
+    presets.Hide();
+    EXPECT_TRUE(Within(2000, [&] { return Focus() == mHost; }))
+        << "the focus is on " << Focus() << ", the host is " << mHost;
+    // Long enough for a manager's own later move of the focus.
+    EXPECT_FALSE(Within(500, [&] { return Focus() != mHost; })) << "it stays there";
+  }
 }
 
 // A quick second click on a window of a class with double clicks is one,
-// whatever the manager does between the clicks (its focus, raise and
-// grabs).
+// whatever the manager does between the clicks (the focus and raise of its
+// click on a window not focused, its grabs, the crossings): for a top-level
+// window, and for one inside the host's window, as a knob in an editor.
 TEST_P(X11WindowManagerTest, ADoubleClickIsOneUnderAManager) {
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
@@ -285,29 +331,122 @@ TEST_P(X11WindowManagerTest, ADoubleClickIsOneUnderAManager) {
   RegisterClassExW(&windowClass); // fails harmlessly when a test before made it
   SetWindowBackend(mConnection.get());
   OpenHost();
-  HWND window = mStandIn = CreateWindowExW(0, u"X11ManagedDoubleClick", u"", WS_POPUP | WS_VISIBLE,
-                                           600, 300, 200, 100, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(window, nullptr);
-  const ::Window native = ::Window(GetBackendWindow(window)->GetId());
-  ASSERT_TRUE(RunUntil([&] { return Viewable(native); }));
-  gManagedButtons.clear();
-  int doubles = 0;
-  for (int round = 0; round < 5; ++round) {
-    const size_t before = gManagedButtons.size();
-    // The host's window has the focus and stands above between the rounds.
-    XSetInputFocus(mDriver, mHost, RevertToParent, CurrentTime);
-    XRaiseWindow(mDriver, WindowManager::TopLevelOf(mDriver, mHost));
-    XTestFakeMotionEvent(mDriver, -1, 700, 350, 600);
-    XTestFakeButtonEvent(mDriver, 1, True, 0);
-    XTestFakeButtonEvent(mDriver, 1, False, 0);
-    XTestFakeButtonEvent(mDriver, 1, True, 150);
-    XTestFakeButtonEvent(mDriver, 1, False, 0);
-    XSync(mDriver, False);
-    ASSERT_TRUE(RunUntil([&] { return gManagedButtons.size() >= before + 4; }))
-        << "round " << round;
-    doubles = int(std::count(gManagedButtons.begin(), gManagedButtons.end(), WM_LBUTTONDBLCLK));
+  // Another client's window, which has the focus before each double click.
+  const ::Window other =
+      XCreateSimpleWindow(mDriver, DefaultRootWindow(mDriver), 700, 500, 200, 200, 0, 0, 0);
+  XMapWindow(mDriver, other);
+  ASSERT_TRUE(RunUntil([&] { return Viewable(other); }));
+  for (const bool embedded : {false, true}) {
+    SCOPED_TRACE(embedded ? "inside the host's window" : "a top-level window");
+    HWND window = mStandIn =
+        CreateWindowExW(0, u"X11ManagedDoubleClick", u"", WS_POPUP | WS_VISIBLE, 600, 300, 200, 100,
+                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    if (embedded) SetParent(window, reinterpret_cast<HWND>(uintptr_t(mHost)));
+    const ::Window native = ::Window(GetBackendWindow(window)->GetId());
+    ASSERT_TRUE(RunUntil([&] { return Viewable(native); }));
+    const WindowManager::Box box = WindowManager::RootBox(mDriver, native);
+    gManagedButtons.clear();
+    int doubles = 0;
+    for (int round = 0; round < 5; ++round) {
+      const size_t before = gManagedButtons.size();
+      XSetInputFocus(mDriver, other, RevertToParent, CurrentTime);
+      XRaiseWindow(mDriver, WindowManager::TopLevelOf(mDriver, other));
+      XTestFakeMotionEvent(mDriver, -1, box.x + 100, box.y + 50, 600);
+      XTestFakeButtonEvent(mDriver, 1, True, 0);
+      XTestFakeButtonEvent(mDriver, 1, False, 0);
+      XTestFakeButtonEvent(mDriver, 1, True, 150);
+      XTestFakeButtonEvent(mDriver, 1, False, 0);
+      XSync(mDriver, False);
+      ASSERT_TRUE(RunUntil([&] { return gManagedButtons.size() >= before + 4; }))
+          << "round " << round;
+      doubles = int(std::count(gManagedButtons.begin(), gManagedButtons.end(), WM_LBUTTONDBLCLK));
+    }
+    EXPECT_EQ(doubles, 5);
+    DestroyWindow(std::exchange(mStandIn, nullptr));
   }
-  EXPECT_EQ(doubles, 5);
+}
+
+TEST(X11ManagerMoveTest, WithoutAManagerAWindowMovesItself) {
+  XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
+  std::unique_ptr<NX11Window> window = NX11Window::Open(server.Name(), 300, 200);
+  ASSERT_NE(window, nullptr);
+  window->Show();
+  bool shown = false;
+  window->SetReceiver(
+      [](void* context, const NX11Message& message) {
+        if (message.message == WM_SHOWWINDOW && message.wParam) *static_cast<bool*>(context) = true;
+      },
+      &shown);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!shown && std::chrono::steady_clock::now() < end) {
+    pollfd descriptor = {window->GetConnectionNumber(), POLLIN, 0};
+    poll(&descriptor, 1, 10);
+    window->PumpOnce();
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(window->BeginMove(10, 10));
+}
+
+// A manager that leaves the focus on its own window once ours went, as
+// one did after a dialog of a window of ours: the test's connection plays
+// it (its check window named on the root, the active window told), and
+// the focus comes back to the host at its change.
+TEST(X11FocusReturnTest, TheFocusComesBackWhenAManagerLeavesItOnItsOwnWindow) {
+  XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
+  Display* manager = XOpenDisplay(server.Name());
+  ASSERT_NE(manager, nullptr);
+  const ::Window root = DefaultRootWindow(manager);
+  const ::Window check = XCreateSimpleWindow(manager, root, -10, -10, 1, 1, 0, 0, 0);
+  XSetWindowAttributes attributes = {};
+  attributes.override_redirect = True;
+  XChangeWindowAttributes(manager, check, CWOverrideRedirect, &attributes);
+  XMapWindow(manager, check);
+  const Atom active = XInternAtom(manager, "_NET_ACTIVE_WINDOW", False);
+  const Atom supported[] = {active, XInternAtom(manager, "_NET_SUPPORTING_WM_CHECK", False)};
+  for (const ::Window named : {root, check})
+    XChangeProperty(manager, named, supported[1], XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+  XChangeProperty(manager, root, XInternAtom(manager, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 2);
+  const ::Window host = XCreateSimpleWindow(manager, root, 100, 100, 400, 300, 0, 0, 0);
+  XMapWindow(manager, host);
+  XSync(manager, False);
+  XSetInputFocus(manager, host, RevertToParent, CurrentTime);
+  XSync(manager, False);
+
+  std::unique_ptr<NX11Window> presets = NX11Window::Open(server.Name(), 300, 200);
+  ASSERT_NE(presets, nullptr);
+  const auto focus = [&] {
+    XSync(manager, False);
+    return WindowManager::Focus(manager);
+  };
+  const auto runUntil = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pollfd descriptor = {presets->GetConnectionNumber(), POLLIN, 0};
+      poll(&descriptor, 1, 10);
+      presets->PumpOnce();
+    }
+    return true;
+  };
+  presets->Show();
+  presets->TakeFocus();
+  ASSERT_TRUE(runUntil([&] { return focus() == ::Window(presets->GetId()); }));
+  presets->Hide();
+  ASSERT_EQ(focus(), host);
+  // The manager's late fallback: onto its own window, no window active.
+  XSetInputFocus(manager, check, RevertToPointerRoot, CurrentTime);
+  const long none = 0;
+  XChangeProperty(manager, root, active, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&none), 1);
+  XSync(manager, False);
+  EXPECT_TRUE(runUntil([&] { return focus() == host; }));
+  presets.reset();
+  XCloseDisplay(manager);
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerTest, ::testing::Values("openbox", "icewm"),

@@ -139,8 +139,9 @@ private:
     return false;
   }
 
-  // A temporary HOME holding a plain configuration: click to focus, new
-  // windows focused, programs' own positions kept, no task bar.
+  // A temporary HOME holding a plain configuration: click to focus (a press
+  // in a client focuses and raises it, as the managers' own defaults do),
+  // new windows focused, programs' own positions kept, no task bar.
   bool WriteConfiguration() {
     char folder[] = "/tmp/orvela-wm-XXXXXX";
     if (!mkdtemp(folder)) {
@@ -156,6 +157,14 @@ private:
                    "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
                    "  <placement><policy>Smart</policy></placement>\n"
                    "  <desktops><number>1</number></desktops>\n"
+                   "  <mouse><context name=\"Client\">\n"
+                   "    <mousebind button=\"Left\" action=\"Press\">\n"
+                   "      <action name=\"Focus\"/><action name=\"Raise\"/></mousebind>\n"
+                   "    <mousebind button=\"Middle\" action=\"Press\">\n"
+                   "      <action name=\"Focus\"/><action name=\"Raise\"/></mousebind>\n"
+                   "    <mousebind button=\"Right\" action=\"Press\">\n"
+                   "      <action name=\"Focus\"/><action name=\"Raise\"/></mousebind>\n"
+                   "  </context></mouse>\n"
                    "</openbox_config>\n");
     }
     if (mProgram == "icewm") {
@@ -182,8 +191,10 @@ private:
     std::vector<std::string> variables;
     for (char** entry = environ; entry && *entry; ++entry) {
       const std::string variable = *entry;
+      // A test's fake home may name its own data folders: the manager
+      // takes the system's and a home of its own.
       for (const char* replaced :
-           {"DISPLAY=", "HOME=", "XDG_CONFIG_HOME=", "ICEWM_PRIVCFG=", "SESSION_MANAGER="})
+           {"DISPLAY=", "HOME=", "XDG_", "ICEWM_PRIVCFG=", "SESSION_MANAGER="})
         if (variable.rfind(replaced, 0) == 0) goto skipped;
       variables.push_back(variable);
     skipped:;
@@ -191,6 +202,8 @@ private:
     variables.push_back(std::string("DISPLAY=") + display);
     variables.push_back("HOME=" + mHome);
     variables.push_back("XDG_CONFIG_HOME=" + mHome);
+    variables.push_back("XDG_DATA_HOME=" + mHome);
+    variables.push_back("XDG_CACHE_HOME=" + mHome);
     variables.push_back("ICEWM_PRIVCFG=" + mHome + "/icewm");
     std::vector<char*> environment;
     for (std::string& variable : variables)
