@@ -85,6 +85,12 @@ public:
     });
   }
 
+  // The host's click on the preset display; whether the Presets window,
+  // which presets receives, shows its buttons (first: as it showed first).
+  bool OpenPresets(Display* user, ShownWindow& presets, x11host::FirstSight* first = nullptr) {
+    return x11host::OpenPresetsWindow(user, window, width, RunUntil(), presets, first);
+  }
+
   // The host's loop turned until a condition holds, at most 30 s.
   HostLoopRun RunUntil() {
     if (mFormat == Format::kVst2)
@@ -370,8 +376,7 @@ TEST_P(ManagedDesktop, TheEditorsWindowsHaveTheirOwnSizeSoonAfterMapping) {
     std::this_thread::sleep_for(x11host::DialogDecliner::kAfterHiding);
     ShownWindow presets;
     x11host::FirstSight first;
-    const bool opened =
-        x11host::OpenPresetsWindow(user, editor.window, editor.width, runUntil, presets, &first);
+    const bool opened = editor.OpenPresets(user, presets, &first);
     ShownWindow seen;
     EXPECT_TRUE(
         SizedInTime(user, host, 0, first.window, first.at, kPresetsWidth, kPresetsHeight, seen))
@@ -440,8 +445,7 @@ TEST_P(ManagedDesktop, ThePresetsWindowAndItsDialogHideAndShowWithTheHostsWindow
     const HostLoopRun runUntil = editor.RunUntil();
     const Window host = editor.window.Id();
     ShownWindow presets;
-    ASSERT_TRUE(x11host::OpenPresetsWindow(user, editor.window, editor.width, runUntil, presets))
-        << "no Presets window with its buttons";
+    ASSERT_TRUE(editor.OpenPresets(user, presets)) << "no Presets window with its buttons";
     const auto viewable = [&](Window window) { return WindowManager::Viewable(user, window); };
     editor.window.Hide();
     EXPECT_TRUE(RunsWithin(runUntil, std::chrono::seconds(1), [&] {
@@ -500,8 +504,7 @@ TEST_P(ManagedDesktop, ThePresetsWindowsCloseGivesTheKeyboardBackToTheHost) {
     const HostLoopRun runUntil = editor.RunUntil();
     const Window host = editor.window.Id();
     ShownWindow presets;
-    ASSERT_TRUE(x11host::OpenPresetsWindow(user, editor.window, editor.width, runUntil, presets))
-        << "no Presets window with its buttons";
+    ASSERT_TRUE(editor.OpenPresets(user, presets)) << "no Presets window with its buttons";
     {
       x11host::DialogDecliner cancelled(server, host, presets, {x11host::NewPresetPoint(presets)});
       EXPECT_TRUE(runUntil([&] { return cancelled.done.load(); }));
@@ -545,8 +548,7 @@ TEST_P(ManagedDesktop, ACaptionDragMovesThePresetsWindow) {
   InChild([&](const char*, ManagedEditor& editor, Display* user) {
     const HostLoopRun runUntil = editor.RunUntil();
     ShownWindow presets;
-    ASSERT_TRUE(x11host::OpenPresetsWindow(user, editor.window, editor.width, runUntil, presets))
-        << "no Presets window with its buttons";
+    ASSERT_TRUE(editor.OpenPresets(user, presets)) << "no Presets window with its buttons";
     const WindowManager::Box frame = WindowManager::FrameBox(user, presets.id);
     if (std::string(GetParam().manager) == "openbox") {
       hostkit::Picture shown;
