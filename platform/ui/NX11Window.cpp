@@ -418,6 +418,10 @@ struct NX11Window::Impl {
       if (shown) XMapRaised(display, window);
     } else if (!ownerHidden && viewable && event.type != PropertyNotify) {
       XRaiseWindow(display, window);
+    } else if (!ownerHidden && shown && !viewable && nx11wm::IsIconic(display, window)) {
+      // A manager that took ours for the transient of a window still iconic
+      // made it iconic too: mapped again, it comes back.
+      XMapRaised(display, window);
     }
     trap.Sync();
   }

@@ -81,6 +81,20 @@ protected:
     ASSERT_TRUE(
         RunUntil([&] { return !Viewable(mHost) && !WindowManager::Lists(mDriver, mHost); }));
   }
+  // The host shows its window again: mapped, and asked to be the active
+  // window as a task bar asks, which also brings an iconic one back.
+  void ShowHost() {
+    XMapRaised(mDriver, mHost);
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = mHost;
+    message.xclient.message_type = XInternAtom(mDriver, "_NET_ACTIVE_WINDOW", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 2; // from a pager
+    XSendEvent(mDriver, DefaultRootWindow(mDriver), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XFlush(mDriver);
+  }
   // The host's loop: its descriptor watched, our events and the stand-in's
   // messages run, until done holds; false after 30 s.
   bool RunUntil(const std::function<bool()>& done) {
@@ -281,9 +295,9 @@ TEST_P(X11WindowManagerTest, AnOwnedWindowHidesAndShowsWithItsOwnersTopLevelWind
     test.hide();
     XFlush(mDriver);
     EXPECT_TRUE(Within(1000, [&] { return !Viewable(Id(owned)); }));
-    XMapRaised(mDriver, mHost);
-    XFlush(mDriver);
-    EXPECT_TRUE(Within(2000, [&] { return Viewable(mHost) && Viewable(Id(owned)); }));
+    ShowHost();
+    EXPECT_TRUE(RunUntil([&] { return Viewable(mHost) && Viewable(Id(owned)); }))
+        << "host " << Viewable(mHost) << ", owned " << Viewable(Id(owned));
   }
 }
 
@@ -304,7 +318,8 @@ TEST_P(X11WindowManagerTest, TheFocusGoesBackToThePreviousWindowWhenOursClose) {
     for (NX11Window* window : {&presets, &dialog}) {
       window->Show();
       if (managerFirst) Within(2000, [&] { return Focus() == Id(*window); });
-      ASSERT_TRUE(RunUntil([&] { return Viewable(Id(*window)); }));
+      ASSERT_TRUE(RunUntil([&] { return Viewable(Id(*window)); }))
+          << (window == &presets ? "the Presets window" : "the dialog") << " is not shown";
       window->TakeFocus();
       ASSERT_TRUE(RunUntil([&] { return Focus() == Id(*window); }));
     }
@@ -339,10 +354,13 @@ TEST_P(X11WindowManagerTest, ADoubleClickIsOneUnderAManager) {
   for (const bool embedded : {false, true}) {
     SCOPED_TRACE(embedded ? "inside the host's window" : "a top-level window");
     HWND window = mStandIn =
-        CreateWindowExW(0, u"X11ManagedDoubleClick", u"", WS_POPUP | WS_VISIBLE, 600, 300, 200, 100,
-                        nullptr, nullptr, nullptr, nullptr);
+        CreateWindowExW(0, u"X11ManagedDoubleClick", u"", WS_POPUP, embedded ? 0 : 600,
+                        embedded ? 0 : 300, 200, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
+    // Shown once in its place, as the window system shows an editor once
+    // it is attached (made at the origin).
     if (embedded) SetParent(window, reinterpret_cast<HWND>(uintptr_t(mHost)));
+    ShowWindow(window, SW_SHOWNORMAL);
     const ::Window native = ::Window(GetBackendWindow(window)->GetId());
     ASSERT_TRUE(RunUntil([&] { return Viewable(native); }));
     const WindowManager::Box box = WindowManager::RootBox(mDriver, native);
@@ -367,6 +385,18 @@ TEST_P(X11WindowManagerTest, ADoubleClickIsOneUnderAManager) {
   }
 }
 
+// A window of its own connection pumped until done holds; false after 30 s.
+bool PumpWindowUntil(NX11Window& window, const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    pollfd descriptor = {window.GetConnectionNumber(), POLLIN, 0};
+    poll(&descriptor, 1, 10);
+    window.PumpOnce();
+  }
+  return true;
+}
+
 TEST(X11ManagerMoveTest, WithoutAManagerAWindowMovesItself) {
   XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "Xvfb is not installed: the X11 tests do not run";
@@ -379,13 +409,7 @@ TEST(X11ManagerMoveTest, WithoutAManagerAWindowMovesItself) {
         if (message.message == WM_SHOWWINDOW && message.wParam) *static_cast<bool*>(context) = true;
       },
       &shown);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!shown && std::chrono::steady_clock::now() < end) {
-    pollfd descriptor = {window->GetConnectionNumber(), POLLIN, 0};
-    poll(&descriptor, 1, 10);
-    window->PumpOnce();
-  }
-  ASSERT_TRUE(shown);
+  ASSERT_TRUE(PumpWindowUntil(*window, [&] { return shown; }));
   EXPECT_FALSE(window->BeginMove(10, 10));
 }
 
@@ -424,14 +448,7 @@ TEST(X11FocusReturnTest, TheFocusComesBackWhenAManagerLeavesItOnItsOwnWindow) {
     return WindowManager::Focus(manager);
   };
   const auto runUntil = [&](const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pollfd descriptor = {presets->GetConnectionNumber(), POLLIN, 0};
-      poll(&descriptor, 1, 10);
-      presets->PumpOnce();
-    }
-    return true;
+    return PumpWindowUntil(*presets, done);
   };
   presets->Show();
   presets->TakeFocus();
