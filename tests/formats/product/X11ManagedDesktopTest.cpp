@@ -238,6 +238,17 @@ protected:
         ::testing::ExitedWithCode(0), "");
   }
 
+  // The same with the Presets window opened from the editor's preset
+  // display, which body receives as it showed.
+  void InChildWithPresets(const std::function<void(const char* server, ManagedEditor& editor,
+                                                   Display* user, ShownWindow presets)>& body) {
+    InChild([&](const char* server, ManagedEditor& editor, Display* user) {
+      ShownWindow presets;
+      ASSERT_TRUE(editor.OpenPresets(user, presets)) << "no Presets window with its buttons";
+      body(server, editor, user, presets);
+    });
+  }
+
 private:
   void RunBody(const std::function<void(const char*, ManagedEditor&, Display*)>& body) {
     ManagedScreen screen(GetParam().manager);
@@ -441,11 +452,10 @@ TEST_P(ManagedDesktop, AKnobsMenuShowsUnframedWhereItWasAskedToGo) {
 // the host's loop runs the dialog's modal loop; the dialog goes and comes
 // back with it, still in its loop, and makes its preset.
 TEST_P(ManagedDesktop, ThePresetsWindowAndItsDialogHideAndShowWithTheHostsWindow) {
-  InChild([](const char* server, ManagedEditor& editor, Display* user) {
+  InChildWithPresets([](const char* server, ManagedEditor& editor, Display* user,
+                        ShownWindow presets) {
     const HostLoopRun runUntil = editor.RunUntil();
     const Window host = editor.window.Id();
-    ShownWindow presets;
-    ASSERT_TRUE(editor.OpenPresets(user, presets)) << "no Presets window with its buttons";
     const auto viewable = [&](Window window) { return WindowManager::Viewable(user, window); };
     editor.window.Hide();
     EXPECT_TRUE(RunsWithin(runUntil, std::chrono::seconds(1), [&] {
@@ -500,11 +510,10 @@ TEST_P(ManagedDesktop, ThePresetsWindowAndItsDialogHideAndShowWithTheHostsWindow
 // After a cancelled "New", the Presets window's "Close" gives the keyboard
 // back to the host's window.
 TEST_P(ManagedDesktop, ThePresetsWindowsCloseGivesTheKeyboardBackToTheHost) {
-  InChild([](const char* server, ManagedEditor& editor, Display* user) {
+  InChildWithPresets([](const char* server, ManagedEditor& editor, Display* user,
+                        ShownWindow presets) {
     const HostLoopRun runUntil = editor.RunUntil();
     const Window host = editor.window.Id();
-    ShownWindow presets;
-    ASSERT_TRUE(editor.OpenPresets(user, presets)) << "no Presets window with its buttons";
     {
       x11host::DialogDecliner cancelled(server, host, presets, {x11host::NewPresetPoint(presets)});
       EXPECT_TRUE(runUntil([&] { return cancelled.done.load(); }));
@@ -545,10 +554,8 @@ TEST_P(ManagedDesktop, ACaptionDragMovesThePresetsWindow) {
   const std::string picture = std::string(DESKTOP_PICTURES) + "/presets-" +
                               DesktopName(::testing::TestParamInfo<Desktop>(GetParam(), 0)) +
                               ".png";
-  InChild([&](const char*, ManagedEditor& editor, Display* user) {
+  InChildWithPresets([&](const char*, ManagedEditor& editor, Display* user, ShownWindow presets) {
     const HostLoopRun runUntil = editor.RunUntil();
-    ShownWindow presets;
-    ASSERT_TRUE(editor.OpenPresets(user, presets)) << "no Presets window with its buttons";
     const WindowManager::Box frame = WindowManager::FrameBox(user, presets.id);
     if (std::string(GetParam().manager) == "openbox") {
       hostkit::Picture shown;
