@@ -120,6 +120,7 @@ struct NX11Window::Impl {
   // iconic) and shows again with it, if the program shows it: shown is the
   // program's wish, hiddenByOwner whether the owner's hiding hid ours.
   Window ownerTop = 0;
+  bool ownerForeign = false;
   bool ownerMapped = false;
   bool shown = false;
   bool hiddenByOwner = false;
@@ -403,13 +404,15 @@ struct NX11Window::Impl {
 
   // The owner's top-level window mapped or restacked: ours goes above it.
   // Hidden, it takes ours with it; shown again, it brings ours back.
+  // Only another client's window (the host's) takes ours with it: one of
+  // ours is hidden and shown by the program, which hides its owned ones.
   void FollowOwner(const XEvent& event) {
     if (event.type == MapNotify || event.type == UnmapNotify) ownerMapped = event.type == MapNotify;
     if (event.type != MapNotify && event.type != UnmapNotify && event.type != ConfigureNotify &&
         event.type != PropertyNotify)
       return;
     NX11ErrorTrap trap(display);
-    const bool ownerHidden = !ownerMapped || nx11wm::IsIconic(display, ownerTop);
+    const bool ownerHidden = ownerForeign && (!ownerMapped || nx11wm::IsIconic(display, ownerTop));
     if (ownerHidden && shown && !hiddenByOwner) {
       hiddenByOwner = true;
       XUnmapWindow(display, window);
@@ -418,12 +421,21 @@ struct NX11Window::Impl {
       if (shown) XMapRaised(display, window);
     } else if (!ownerHidden && viewable && event.type != PropertyNotify) {
       XRaiseWindow(display, window);
-    } else if (!ownerHidden && shown && !viewable && nx11wm::IsIconic(display, window)) {
-      // A manager that took ours for the transient of a window still iconic
-      // made it iconic too: mapped again, it comes back.
-      XMapRaised(display, window);
+    } else if (!ownerHidden) {
+      KeepShownWithOwner();
     }
     trap.Sync();
+  }
+  // A manager that hides the transients of a window with it may hide ours
+  // too, and not show it again (or later than the owner): while the owner is
+  // shown, ours is mapped again. The caller traps the errors.
+  void KeepShownWithOwner() {
+    if (!ownerForeign || !shown || hiddenByOwner || !ownerMapped ||
+        nx11wm::IsIconic(display, ownerTop))
+      return;
+    XWindowAttributes attributes = {};
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsUnmapped)
+      XMapRaised(display, window);
   }
 
   bool HasProperty(Window id, Atom property) const {
@@ -545,6 +557,11 @@ struct NX11Window::Impl {
     case UnmapNotify:
       UpdateViewable();
       FocusIfWanted();
+      if (event.type == UnmapNotify && event.xunmap.window == window) {
+        NX11ErrorTrap trap(display);
+        KeepShownWithOwner();
+        trap.Sync();
+      }
       return;
     case ConfigureNotify:
       if (event.xconfigure.window != window) return FollowAncestor(event.xconfigure);
@@ -933,6 +950,7 @@ void NX11Window::SetOwner(uint64_t owner) {
   impl.hiddenByOwner = false;
   if (top && top != impl.window) {
     impl.ownerTop = top;
+    impl.ownerForeign = !impl.connection->WindowOf(top);
     impl.Watch(top);
     XWindowAttributes attributes = {};
     impl.ownerMapped =
