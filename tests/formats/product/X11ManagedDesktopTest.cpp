@@ -244,7 +244,9 @@ protected:
                                                    Display* user, ShownWindow presets)>& body) {
     InChild([&](const char* server, ManagedEditor& editor, Display* user) {
       ShownWindow presets;
-      ASSERT_TRUE(editor.OpenPresets(user, presets)) << "no Presets window with its buttons";
+      ASSERT_TRUE(editor.OpenPresets(user, presets))
+          << "no Presets window with its buttons: it shows " << presets.width << " x "
+          << presets.height;
       body(server, editor, user, presets);
     });
   }
@@ -452,59 +454,63 @@ TEST_P(ManagedDesktop, AKnobsMenuShowsUnframedWhereItWasAskedToGo) {
 // the host's loop runs the dialog's modal loop; the dialog goes and comes
 // back with it, still in its loop, and makes its preset.
 TEST_P(ManagedDesktop, ThePresetsWindowAndItsDialogHideAndShowWithTheHostsWindow) {
-  InChildWithPresets([](const char* server, ManagedEditor& editor, Display* user,
-                        ShownWindow presets) {
-    const HostLoopRun runUntil = editor.RunUntil();
-    const Window host = editor.window.Id();
-    const auto viewable = [&](Window window) { return WindowManager::Viewable(user, window); };
-    editor.window.Hide();
-    EXPECT_TRUE(RunsWithin(runUntil, std::chrono::seconds(1), [&] {
-      return !viewable(presets.id);
-    })) << "the Presets window stays on the screen 1 s after the host unmapped its window";
-    // The host maps its window again once the manager let it go.
-    ASSERT_TRUE(runUntil([&] { return !WindowManager::Lists(user, host); }));
-    editor.window.Show();
-    EXPECT_TRUE(runUntil([&] { return viewable(presets.id); }))
-        << "the Presets window did not show again with the host's window";
+  InChildWithPresets(
+      [](const char* server, ManagedEditor& editor, Display* user, ShownWindow presets) {
+        const HostLoopRun runUntil = editor.RunUntil();
+        const Window host = editor.window.Id();
+        const auto viewable = [&](Window window) { return WindowManager::Viewable(user, window); };
+        editor.window.Hide();
+        EXPECT_TRUE(RunsWithin(runUntil, std::chrono::seconds(1), [&] {
+          return !viewable(presets.id);
+        })) << "the Presets window stays on the screen 1 s after the host unmapped its window";
+        // The host maps its window again once the manager let it go.
+        ASSERT_TRUE(runUntil([&] { return !WindowManager::Lists(user, host); }));
+        editor.window.Show();
+        EXPECT_TRUE(runUntil([&] { return viewable(presets.id); }))
+            << "the Presets window did not show again with the host's window";
 
-    // With the dialog open, the host's thread is inside its modal loop:
-    // another connection of the host's unmaps and maps its window.
-    bool hidden = false, shownAgain = false, focused = false;
-    const auto hideAndShow = [&] {
-      const x11host::UserConnection other(XOpenDisplay(server), &XCloseDisplay);
-      const ShownWindow dialog = FindShownTopLevel(other.get(), host, presets.id);
-      const auto shows = [&](Window window) {
-        return WindowManager::Viewable(other.get(), window);
-      };
-      XUnmapWindow(other.get(), host);
-      XSync(other.get(), False);
-      hidden = HoldsWithin(std::chrono::seconds(1),
-                           [&] { return !shows(presets.id) && !shows(dialog.id); });
-      HoldsWithin(std::chrono::seconds(10),
-                  [&] { return !WindowManager::Lists(other.get(), host); });
-      XMapWindow(other.get(), host);
-      XSync(other.get(), False);
-      shownAgain = HoldsWithin(std::chrono::seconds(10),
-                               [&] { return shows(presets.id) && shows(dialog.id); });
-      focused = shownAgain && x11host::AwaitFocus(other.get(), dialog);
-      return hidden && shownAgain && focused;
-    };
-    // Shown again, the window may lie elsewhere.
-    ASSERT_TRUE(x11host::AwaitShown(user, host, 0, presets));
-    std::this_thread::sleep_for(x11host::DialogDecliner::kAfterHiding);
-    {
-      x11host::PresetMaker maker(server, host, presets, "dusk", hideAndShow);
-      EXPECT_TRUE(runUntil([&] { return maker.done.load(); }));
-      ASSERT_TRUE(maker.opened) << "\"New\" opened no dialog";
-      EXPECT_TRUE(hidden) << "the Presets window or its dialog stays on the screen 1 s after the "
-                             "host unmapped its window";
-      EXPECT_TRUE(shownAgain) << "the Presets window or its dialog did not show again";
-      EXPECT_TRUE(focused) << "the dialog shown again does not take the keyboard";
-      EXPECT_TRUE(maker.closed) << "the dialog left its loop";
-    }
-    EXPECT_TRUE(x11host::HasFileNamed(x11host::TestHome(), "dusk"))
-        << "the dialog shown again made no preset";
-  });
+        // With the dialog open, the host's thread is inside its modal loop:
+        // another connection of the host's unmaps and maps its window.
+        bool hidden = false, shownAgain = false, focused = false;
+        // Which of the two still showed once the bound of each step passed.
+        std::string stayed, missing;
+        const auto hideAndShow = [&] {
+          const x11host::UserConnection other(XOpenDisplay(server), &XCloseDisplay);
+          const ShownWindow dialog = FindShownTopLevel(other.get(), host, presets.id);
+          const auto shows = [&](Window window) {
+            return WindowManager::Viewable(other.get(), window);
+          };
+          XUnmapWindow(other.get(), host);
+          XSync(other.get(), False);
+          hidden = HoldsWithin(std::chrono::seconds(1),
+                               [&] { return !shows(presets.id) && !shows(dialog.id); });
+          stayed = shows(presets.id) ? "the Presets window" : "its dialog";
+          HoldsWithin(std::chrono::seconds(10),
+                      [&] { return !WindowManager::Lists(other.get(), host); });
+          XMapWindow(other.get(), host);
+          XSync(other.get(), False);
+          shownAgain = HoldsWithin(std::chrono::seconds(10),
+                                   [&] { return shows(presets.id) && shows(dialog.id); });
+          missing = shows(presets.id) ? "its dialog" : "the Presets window";
+          focused = shownAgain && x11host::AwaitFocus(other.get(), dialog);
+          return hidden && shownAgain && focused;
+        };
+        // Shown again, the window may lie elsewhere.
+        ASSERT_TRUE(x11host::AwaitShown(user, host, 0, presets));
+        std::this_thread::sleep_for(x11host::DialogDecliner::kAfterHiding);
+        {
+          x11host::PresetMaker maker(server, host, presets, "dusk", hideAndShow);
+          EXPECT_TRUE(runUntil([&] { return maker.done.load(); }));
+          ASSERT_TRUE(maker.opened) << "\"New\" opened no dialog";
+          EXPECT_TRUE(hidden) << stayed
+                              << " stays on the screen 1 s after the host unmapped its window";
+          EXPECT_TRUE(shownAgain) << missing << " did not show again";
+          EXPECT_TRUE(focused) << "the dialog shown again does not take the keyboard";
+          EXPECT_TRUE(maker.closed) << "the dialog left its loop";
+        }
+        EXPECT_TRUE(x11host::HasFileNamed(x11host::TestHome(), "dusk"))
+            << "the dialog shown again made no preset";
+      });
 }
 
 // After a cancelled "New", the Presets window's "Close" gives the keyboard
