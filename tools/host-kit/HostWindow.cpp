@@ -153,14 +153,25 @@ std::pair<int, int> HostWindow::ChildSize() {
 bool HostWindow::Capture(Picture& picture, std::string& error) {
   const auto [width, height] = Size();
   if (width <= 0 || height <= 0) return error = "no window to read", false;
-  XImage* image = XGetImage(mDisplay, mWindow, 0, 0, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (!image) return error = "the server did not give the window's pixels", false;
-  picture.width = width;
-  picture.height = height;
-  picture.rgb.resize(static_cast<size_t>(width) * height * 3);
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) {
+  return Read(mWindow, {0, 0, width, height}, picture, error);
+}
+
+bool HostWindow::CaptureScreen(const Area& area, Picture& picture, std::string& error) {
+  if (!mDisplay) return error = "no connection to read the screen on", false;
+  return Read(DefaultRootWindow(mDisplay), area, picture, error);
+}
+
+bool HostWindow::Read(unsigned long drawable, const Area& area, Picture& picture,
+                      std::string& error) {
+  if (area.width <= 0 || area.height <= 0) return error = "nothing to read", false;
+  XImage* image = XGetImage(mDisplay, drawable, area.x, area.y, static_cast<unsigned>(area.width),
+                            static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+  if (!image) return error = "the server did not give the pixels", false;
+  picture.width = area.width;
+  picture.height = area.height;
+  picture.rgb.resize(static_cast<size_t>(area.width) * area.height * 3);
+  for (int32_t y = 0; y < area.height; ++y)
+    for (int32_t x = 0; x < area.width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
       uint8_t* out = picture.At(x, y);
       out[0] = Level(pixel, image->red_mask);

@@ -70,6 +70,10 @@ public:
 
   // The whole window's pixels; false with a message without a window.
   bool Capture(Picture& picture, std::string& error);
+  // The pixels the screen shows in the area of the root, other clients'
+  // windows and a window manager's frames included; false with a message
+  // when the server gives none.
+  bool CaptureScreen(const Area& area, Picture& picture, std::string& error);
   // How many different colours the server shows in the rectangle of the
   // window (every third pixel of every third row).
   size_t DistinctColours(int x, int y, int width, int height);
@@ -95,6 +99,8 @@ public:
   bool ReceivedKeyPress();
 
 private:
+  bool Read(unsigned long drawable, const Area& area, Picture& picture, std::string& error);
+
   _XDisplay* mDisplay = nullptr;
   unsigned long mWindow = 0;
 };

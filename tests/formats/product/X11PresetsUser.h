@@ -31,39 +31,98 @@
 namespace x11host {
 
 // A viewable window on the root, as a test's own connection sees it; id 0
-// when there is none.
+// when there is none. Under a window manager the window is the client the
+// manager framed, at its own place and size, and frame the manager's window
+// on the root that holds it; unframed, frame is the window itself.
 struct ShownWindow {
   Window id = 0;
   int x = 0, y = 0, width = 0, height = 0;
+  Window frame = 0;
 };
 
 // Windows on the root that FindShownTopLevel passes over: another host
-// window of the process, which a test sets before it looks.
+// window of the process, or the window manager's own, which a test sets
+// before it looks.
 inline std::vector<Window>& OtherHostWindows() {
   static std::vector<Window> windows;
   return windows;
+}
+
+// The client a window manager framed in the root's child: the first window
+// at or under it that carries WM_STATE; 0 when there is none.
+inline Window ManagedClientIn(Display* display, Window child) {
+  const Atom state = XInternAtom(display, "WM_STATE", False);
+  std::vector<Window> level = {child};
+  for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+    std::vector<Window> below;
+    for (const Window window : level) {
+      int count = 0;
+      Atom* properties = XListProperties(display, window, &count);
+      const bool client =
+          properties && std::find(properties, properties + count, state) != properties + count;
+      if (properties) XFree(properties);
+      if (client) return window;
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int many = 0;
+      if (XQueryTree(display, window, &root, &parent, &children, &many))
+        below.insert(below.end(), children, children + many);
+      if (children) XFree(children);
+    }
+    level = std::move(below);
+  }
+  return 0;
+}
+
+// Whether a window manager runs on the display's screen.
+inline bool ManagerRuns(Display* display) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display),
+                     XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                     XA_WINDOW, &type, &format, &count, &left, &data);
+  if (data) XFree(data);
+  return count == 1;
 }
 
 // The first viewable window on the root other than the host's, besides and
 // the other host windows. The root's windows are other clients' (the
 // editor's windows come and go with its dialogs): the server is held for
 // the look, so that none goes between the list and the question about it,
-// a BadWindow the host's error recorder would count.
+// a BadWindow the host's error recorder would count. Under a window
+// manager a root child that frames no client counts only when it is the
+// program's own (override-redirect): the manager's own windows, and a frame
+// whose client is not managed yet, do not.
 inline ShownWindow FindShownTopLevel(Display* display, Window host, Window besides = 0) {
   const std::vector<Window>& others = OtherHostWindows();
+  const auto passedOver = [&](Window window) {
+    return window == host || window == besides ||
+           std::find(others.begin(), others.end(), window) != others.end();
+  };
   ShownWindow found;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   XGrabServer(display);
+  const bool managed = ManagerRuns(display);
   XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
   for (unsigned int i = 0; i < count && !found.id; ++i) {
     XWindowAttributes attributes{};
-    if (children[i] == host || children[i] == besides ||
-        std::find(others.begin(), others.end(), children[i]) != others.end() ||
-        !XGetWindowAttributes(display, children[i], &attributes) ||
+    if (passedOver(children[i]) || !XGetWindowAttributes(display, children[i], &attributes) ||
         attributes.map_state != IsViewable)
       continue;
-    found = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+    const Window client = managed ? ManagedClientIn(display, children[i]) : 0;
+    if (client && client != children[i]) {
+      Window child = 0;
+      if (passedOver(client) || !XGetWindowAttributes(display, client, &attributes) ||
+          attributes.map_state != IsViewable ||
+          !XTranslateCoordinates(display, client, root, 0, 0, &attributes.x, &attributes.y, &child))
+        continue;
+    } else if (managed && !client && !attributes.override_redirect) {
+      continue;
+    }
+    const Window id = client ? client : children[i];
+    found = {id, attributes.x, attributes.y, attributes.width, attributes.height, children[i]};
   }
   // Sent at once: the other clients wait until the server is let go.
   XUngrabServer(display);
@@ -141,27 +200,39 @@ inline size_t ColoursIn(Display* display, const XRectangle& area) {
   return colours.size();
 }
 
+// Waits for a window of the editor to show besides the Presets window (0
+// for none), up to the bound; false when it never showed.
+inline bool AwaitShown(Display* display, Window host, Window presets, ShownWindow& shown,
+                       std::chrono::seconds bound = std::chrono::seconds(30)) {
+  return WaitUntil(
+      [&] {
+        shown = FindShownTopLevel(display, host, presets);
+        return shown.id != 0;
+      },
+      bound);
+}
+
+// Puts the pointer over the shown dialog and waits for the keyboard to be
+// its own; whether the keys came.
+inline bool AwaitFocus(Display* display, const ShownWindow& dialog) {
+  XTestFakeMotionEvent(display, -1, dialog.x + dialog.width / 2, dialog.y + dialog.height / 3,
+                       CurrentTime);
+  return WaitUntil([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == dialog.id;
+  });
+}
+
 // The user's first steps with a dialog the Presets window opens: waits for
 // it to show, then puts the pointer over it and waits for the keyboard to
 // be its own. False when it never showed; focused says whether the keys
 // came.
 inline bool AwaitDialog(Display* display, Window host, Window presets, ShownWindow& dialog,
                         bool& focused) {
-  const bool shown = WaitUntil(
-      [&] {
-        dialog = FindShownTopLevel(display, host, presets);
-        return dialog.id != 0;
-      },
-      std::chrono::seconds(30));
-  if (!shown) return false;
-  XTestFakeMotionEvent(display, -1, dialog.x + dialog.width / 2, dialog.y + dialog.height / 3,
-                       CurrentTime);
-  focused = WaitUntil([&] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    return focus == dialog.id;
-  });
+  if (!AwaitShown(display, host, presets, dialog)) return false;
+  focused = AwaitFocus(display, dialog);
   return true;
 }
 
@@ -295,30 +366,35 @@ inline ManagedProperties ReadManagedProperties(Display* display, Window window) 
 }
 
 // A user who clicks points of the Presets window, waits for the dialog the
-// last opens (or one the host's own clicks open, for no points), notes where
-// it shows and what a window manager reads of it, waits for the keyboard on
-// it, clicks the last button of its bottom row (or presses Escape, for an
-// entry whose bottom row is its keyboard) and waits for it to go, on a
-// connection of their own; as the "New" dialog's user, past the bound the
-// program ends.
+// last opens (or one the host's own clicks open, for no points) up to the
+// bound, notes where it shows and what a window manager reads of it, waits
+// for the keyboard on it, clicks the last button of its bottom row (or
+// presses Escape, for an entry whose bottom row is its keyboard) and waits
+// for it to go, on a connection of their own; as the "New" dialog's user,
+// past the bound the program ends. As soon as the dialog shows, whileShown
+// (when given) looks at it on the user's connection; servedWhileShown keeps
+// its answer.
 class DialogDecliner {
 public:
   using Points = std::vector<std::pair<int, int>>;
+  using Look = std::function<bool(Display*, const ShownWindow&)>;
   DialogDecliner(const char* display, Window host, ShownWindow presets, Points points,
-                 bool byEscape = false)
-      : mThread([this, display, host, presets, points, byEscape] {
-          Run(display, host, presets, points, byEscape);
+                 bool byEscape = false, Look whileShown = {},
+                 std::chrono::seconds bound = std::chrono::seconds(30))
+      : mWhileShown(std::move(whileShown)),
+        mThread([this, display, host, presets, points, byEscape, bound] {
+          Run(display, host, presets, points, byEscape, bound);
         }) {}
   ~DialogDecliner() { mThread.join(); }
   std::atomic<bool> done{false};
-  bool opened = false, focused = false;
+  bool opened = false, focused = false, servedWhileShown = true;
   ShownWindow dialog;
   ManagedProperties managed;
   static constexpr std::chrono::milliseconds kAfterHiding{150};
 
 private:
-  void Run(const char* name, Window host, ShownWindow presets, const Points& points,
-           bool byEscape) {
+  void Run(const char* name, Window host, ShownWindow presets, const Points& points, bool byEscape,
+           std::chrono::seconds bound) {
     Display* display = XOpenDisplay(name);
     // The editor swallows the clicks of the first 100 ms after a window of
     // its own hid (the last dialog): the user's come later.
@@ -329,8 +405,10 @@ private:
       XTestFakeButtonEvent(display, 1, False, CurrentTime);
     }
     XSync(display, False);
-    opened = AwaitDialog(display, host, presets.id, dialog, focused);
+    opened = AwaitShown(display, host, presets.id, dialog, bound);
     if (opened) {
+      if (mWhileShown) servedWhileShown = mWhileShown(display, dialog);
+      focused = AwaitFocus(display, dialog);
       managed = ReadManagedProperties(display, dialog.id);
       if (byEscape) {
         const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
@@ -354,6 +432,7 @@ private:
     XCloseDisplay(display);
     done = true;
   }
+  Look mWhileShown;
   std::thread mThread;
 };
 
@@ -399,17 +478,31 @@ inline UserConnection ConnectUser(const char* server, HostWindow& window) {
 
 // The host's click on the preset display of the editor (width pixels wide)
 // in its window; whether the Presets window, which presets receives, then
-// shows its buttons.
+// shows its buttons. firstShown (when given) receives the window as it
+// showed first, and when.
+struct FirstSight {
+  ShownWindow window;
+  std::chrono::steady_clock::time_point at;
+};
 inline bool OpenPresetsWindow(Display* user, HostWindow& window, int width,
-                              const HostLoopRun& runUntil, ShownWindow& presets) {
+                              const HostLoopRun& runUntil, ShownWindow& presets,
+                              FirstSight* firstShown = nullptr) {
   const auto [x, y] = PresetDisplayCentre(width);
   window.MovePointer(x, y);
   window.Click(1);
   const auto newPoint = [&] { return NewPresetPoint(presets); };
+  // The button's point lies inside the window: a window a manager shrank
+  // shows the editor's colours there.
+  const auto inside = [&] {
+    return newPoint().first - 10 >= presets.x && newPoint().second - 10 >= presets.y;
+  };
   return runUntil([&] {
     presets = FindShownTopLevel(user, window.Id());
-    return presets.id && ColoursIn(user, {short(newPoint().first - 10),
-                                          short(newPoint().second - 10), 21, 21}) > 2;
+    if (presets.id && firstShown && !firstShown->window.id)
+      *firstShown = {presets, std::chrono::steady_clock::now()};
+    return presets.id && inside() &&
+           ColoursIn(user, {short(newPoint().first - 10), short(newPoint().second - 10), 21, 21}) >
+               2;
   });
 }
 
