@@ -123,7 +123,7 @@ protected:
 };
 
 TEST_F(SkinPresetDisplayTest, TheNameShowsOverTheButtonInTheTemplatesColourAndCase) {
-  plugin.Name() = presetfiles::Text("Low");
+  plugin.SetName(presetfiles::Text("Low"));
   NSkinPresetDisplay& display = Display("color='204060' uppercase='1'");
   SkinDrawer drawer;
   display.Paint(drawer);
@@ -137,7 +137,7 @@ TEST_F(SkinPresetDisplayTest, TheNameShowsOverTheButtonInTheTemplatesColourAndCa
   EXPECT_EQ(name.colour, 0xFF204060u);
   EXPECT_EQ(name.font, &display.FontTemplate.font);
 
-  plugin.Name() = NString();
+  plugin.SetName(NString());
   SkinDrawer empty;
   display.Paint(empty);
   EXPECT_EQ(empty.Of("Text").size(), 0u);

@@ -69,8 +69,8 @@ public:
   double Value(int32_t i) { return Multi(i).GetValue(); }
   void Set(int32_t i, double value) { Multi(i).LoadValue(value); }
   // A system's current folder and name in the current slot.
-  NString Folder(int32_t system = 0) { return CurrentText(true, system); }
-  NString Name(int32_t system = 0) { return CurrentText(false, system); }
+  const NString Folder(int32_t system = 0) { return CurrentText(true, system); }
+  const NString Name(int32_t system = 0) { return CurrentText(false, system); }
   void SetFolder(const NString& folder, int32_t system = 0) {
     SetCurrentText(true, system, folder);
   }
