@@ -339,6 +339,10 @@ struct NX11Window::Impl {
     Window current = 0;
     int revert = 0;
     XGetInputFocus(display, &current, &revert);
+    // A manager may hold the focus on none as ours maps (its own window):
+    // ours then gives it back to its owner's top-level window, the host's.
+    if (ownerTop && current != PointerRoot && nx11wm::IsNoFocus(display, current))
+      current = ownerTop;
     if (current != window) JoinFocusChain(current);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     trap.Sync();

@@ -484,6 +484,16 @@ TEST(X11FocusReturnTest, TheFocusComesBackWhenAManagerLeavesItOnItsOwnWindow) {
     XSync(manager, False);
     EXPECT_TRUE(runUntil([&] { return focus() == host; }));
   }
+  // The focus on the manager's window as ours maps: ours, owned by the
+  // host's window, gives it to that window as it goes.
+  presets->SetOwner(host);
+  XSetInputFocus(manager, check, RevertToPointerRoot, CurrentTime);
+  XSync(manager, False);
+  presets->Show();
+  presets->TakeFocus();
+  ASSERT_TRUE(runUntil([&] { return focus() == ::Window(presets->GetId()); }));
+  presets->Hide();
+  EXPECT_EQ(focus(), host) << "from a window whose focus lay on the manager's as it mapped";
   presets.reset();
   XCloseDisplay(manager);
 }
