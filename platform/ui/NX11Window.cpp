@@ -442,9 +442,10 @@ struct NX11Window::Impl {
   }
   // A manager that hides the transients of a window with it may hide ours
   // too, and not show it again (or later than the owner): while the owner is
-  // shown, ours is mapped again. The caller traps the errors.
+  // shown, ours is mapped again; the owner one of ours too, as the Presets
+  // window for its dialog. The caller traps the errors.
   void KeepShownWithOwner() {
-    if (!ownerForeign || !shown || hiddenByOwner || !ownerMapped ||
+    if (!ownerTop || !shown || hiddenByOwner || !ownerMapped ||
         nx11wm::IsIconic(display, ownerTop))
       return;
     XWindowAttributes attributes = {};
