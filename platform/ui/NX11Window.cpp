@@ -107,6 +107,9 @@ struct NX11Window::Impl {
   // keyboard's focus once it is viewable.
   bool embedded = false;
   bool focusWanted = false;
+  // The focus window as ours was last shown: the one it goes back to should
+  // a manager have focused ours as it mapped, before it takes the focus.
+  Window focusAtShow = 0;
   // The focus window before ours took it, given back when ours hides or
   // goes while it still has the focus, as a window manager would; 0 when
   // ours has not taken it. Under FocusChainLock: a window that goes hands
@@ -339,8 +342,11 @@ struct NX11Window::Impl {
     Window current = 0;
     int revert = 0;
     XGetInputFocus(display, &current, &revert);
-    // A manager may hold the focus on none as ours maps (its own window):
-    // ours then gives it back to its owner's top-level window, the host's.
+    // A manager may have focused ours as it mapped: the focus came from the
+    // window that had it at the show. Or it holds the focus on none (its
+    // own window): ours then gives it back to its owner's top-level window,
+    // the host's.
+    if (current == window && focusAtShow) current = focusAtShow;
     if (ownerTop && current != PointerRoot && nx11wm::IsNoFocus(display, current))
       current = ownerTop;
     if (current != window) JoinFocusChain(current);
@@ -445,8 +451,7 @@ struct NX11Window::Impl {
   // shown, ours is mapped again; the owner one of ours too, as the Presets
   // window for its dialog. The caller traps the errors.
   void KeepShownWithOwner() {
-    if (!ownerTop || !shown || hiddenByOwner || !ownerMapped ||
-        nx11wm::IsIconic(display, ownerTop))
+    if (!ownerTop || !shown || hiddenByOwner || !ownerMapped || nx11wm::IsIconic(display, ownerTop))
       return;
     XWindowAttributes attributes = {};
     if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsUnmapped)
@@ -914,6 +919,9 @@ void NX11Window::SetReceiver(Receiver receiver, void* context) {
 void NX11Window::Show() {
   NX11ErrorTrap trap(mImpl->display);
   mImpl->shown = true;
+  int revert = 0;
+  XGetInputFocus(mImpl->display, &mImpl->focusAtShow, &revert);
+  if (mImpl->focusAtShow == mImpl->window) mImpl->focusAtShow = 0;
   // While the owner is hidden, ours shows with it.
   if (!mImpl->hiddenByOwner) XMapRaised(mImpl->display, mImpl->window);
   trap.Sync();
