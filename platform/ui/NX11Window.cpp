@@ -680,6 +680,12 @@ struct NX11Connection::Impl {
       }
     return handled;
   }
+  // A window of ours shown or taking the focus ends the wait: the manager's
+  // changes are then its.
+  void EndFocusReturn() {
+    if (!std::exchange(focusReturn, 0)) return;
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+  }
   void AwaitFocusReturn(Window to) {
     if (!nx11wm::ManagerSupports(display, "_NET_ACTIVE_WINDOW")) return;
     if (!activeWindow) activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
@@ -919,6 +925,7 @@ void NX11Window::SetReceiver(Receiver receiver, void* context) {
 void NX11Window::Show() {
   NX11ErrorTrap trap(mImpl->display);
   mImpl->shown = true;
+  mImpl->connection->EndFocusReturn();
   int revert = 0;
   XGetInputFocus(mImpl->display, &mImpl->focusAtShow, &revert);
   if (mImpl->focusAtShow == mImpl->window) mImpl->focusAtShow = 0;
