@@ -22,22 +22,22 @@
 
 #include "core/containers/NBuffer.h"
 #include "core/containers/NVariant.h"
+#include "io/resources/NResourceLibrary.h"
 #include "io/streams/NCompressingStream.h"
 #include "io/streams/NMemoryStream.h"
-#include "io/resources/NResourceLibrary.h"
+#include "io/streams/NZlibStream.h"
 #include "io/xml/NXmlDocument.h"
 #include "io/xml/NXmlElement.h"
 #include "io/xml/NXmlKey.h"
-#include "io/streams/NZlibStream.h"
 #include "multiparams/NLinkList.h"
 #include "signal/adsr/NADSR.h"
 #include "signal/generator/NSignalGenerator.h"
 #include "text/strings/NString.h"
 
-#include "tests/fuzz/FuzzProductHost.h"
-#include "tests/fuzz/FuzzStatePlugin.h"
 #include "modular/product/CustomPlugin.h"
 #include "multiparams/NMultiParameter.h"
+#include "tests/fuzz/FuzzProductHost.h"
+#include "tests/fuzz/FuzzStatePlugin.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/fuzz/FuzzFiles.h"
 #include "core/containers/NException.h"
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
 #include "modular/product/NModularTemplatePlugin.h"
 #include "multiparams/NMultiParameter.h"
+#include "tests/fuzz/FuzzFiles.h"
 
 namespace {
 
