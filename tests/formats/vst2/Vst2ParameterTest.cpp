@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,47 @@ TEST_F(Vst2Test, EditGesturesAndDisplayUpdatesReachTheHost) {
   ASSERT_EQ(host.Count(audioMasterEndEdit), 1);
   EXPECT_EQ(host.Calls(audioMasterEndEdit)[0].index, 2);
   EXPECT_EQ(host.Count(audioMasterUpdateDisplay), 2);
+}
+
+// A control's gesture ended on one thread while its begin still waits in
+// the host on another reaches the host as begin, then end: the ending
+// thread returns at once, and the waiting one hands the end on.
+std::atomic<bool> gBeginWaits{false};
+std::atomic<bool> gBeginMayReturn{false};
+std::mutex gEditOrderLock;
+std::vector<int32_t> gEditOrder;
+
+// The host takes a begin only once it may return (its own lock, say), and
+// logs the edits in the order it took them.
+void HoldBeginInTheHost(int32_t opcode) {
+  if (opcode != audioMasterBeginEdit && opcode != audioMasterEndEdit) return;
+  if (opcode == audioMasterBeginEdit) {
+    gBeginWaits = true;
+    while (!gBeginMayReturn)
+      std::this_thread::yield();
+  }
+  const std::lock_guard<std::mutex> hold(gEditOrderLock);
+  gEditOrder.push_back(opcode);
+}
+
+TEST_F(Vst2Test, AGestureEndedBesideItsBeginWaitingInTheHostReachesItInOrder) {
+  ASSERT_NE(Open(), nullptr);
+  gBeginWaits = gBeginMayReturn = false;
+  gEditOrder.clear();
+  host.onCall = &HoldBeginInTheHost;
+  NParameterGestureData touch;
+  touch.gesture = NAudioPluginInterface::kGestureTouched;
+  std::thread toucher([&] { Adapter().TouchAutomation(2, touch); });
+  ASSERT_TRUE(WaitUntil([] { return gBeginWaits.load(); }));
+  NParameterGestureData release;
+  release.gesture = NAudioPluginInterface::kGestureReleased;
+  Adapter().TouchAutomation(2, release);
+  gBeginMayReturn = true;
+  toucher.join();
+  host.onCall = nullptr;
+  EXPECT_EQ(gEditOrder, (std::vector<int32_t>{audioMasterBeginEdit, audioMasterEndEdit}));
+  ASSERT_EQ(host.Count(audioMasterEndEdit), 1);
+  EXPECT_EQ(host.Calls(audioMasterEndEdit)[0].index, 2);
 }
 
 // While another thread holds the parameter lock (a set-up, a state load)
