@@ -103,7 +103,10 @@ void NItemGrid::ResizeCells(int32_t columns, int32_t rows) {
 }
 
 void NItemGrid::SetGridSize(int32_t columns, int32_t rows) {
-  if (int64_t{std::max(columns, 0)} * std::max(rows, 0) > kMaxCells)
+  // Each side is bounded too: an empty grid still sizes the other side's
+  // entries.
+  const int64_t width = std::max(columns, 0), height = std::max(rows, 0);
+  if (width > kMaxCells || height > kMaxCells || width * height > kMaxCells)
     throw NException(NString(),
                      NFormat("Grid of {0} x {1} cells is too large.").ArgInt(columns).ArgInt(rows)
                          .GetText(),

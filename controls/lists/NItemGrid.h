@@ -56,7 +56,8 @@ public:
 
   // Resizes the cells and the size entries; kept cells keep their
   // controls and entries their sizes. A laid-out grid is laid out again.
-  // More than kMaxCells raise NException and change nothing.
+  // More than kMaxCells, or a side longer than that, raise NException and
+  // change nothing.
   void SetGridSize(int32_t columns, int32_t rows);
   // Puts control (a child of the grid, or null) into a cell; an unsized
   // column or row takes the control's layout ratio as its size.

@@ -191,7 +191,8 @@ TEST_F(NItemGridTest, HugeGridSizesRaiseAndKeepTheCells) {
   NControl* first = grid.GetCell(0, 0).Control;
   const struct {
     int32_t columns, rows;
-  } kHuge[] = {{INT32_MAX, 1}, {1, INT32_MAX}, {65537, 1}, {257, 256}, {INT32_MAX, INT32_MAX}};
+  } kHuge[] = {{INT32_MAX, 1}, {1, INT32_MAX}, {65537, 1}, {257, 256}, {INT32_MAX, INT32_MAX},
+               {INT32_MAX, 0}, {0, INT32_MAX}, {65537, -1}};
   for (const auto& size : kHuge) {
     NXmlElement element(NString("splitter"));
     element.SetAttribute("columns", NVariant(size.columns));
