@@ -169,6 +169,10 @@ void NAudioPluginWithFX::HostedPlugin::OnNameChanged() {
   host->UpdateEditor();
 }
 
+NGuiOwner NAudioPluginWithFX::HostedPlugin::GetPostOwner() noexcept {
+  return host ? host->GetPostOwner() : NGuiOwner{};
+}
+
 void NAudioPluginWithFX::HostedPlugin::UpdateInputMeters(float** channels, uint32_t samples,
                                                          int32_t channelCount) noexcept {
   UpdatePeakMeters(channels, samples, channelCount, kIn, kInDb);

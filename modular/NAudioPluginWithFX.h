@@ -50,6 +50,8 @@ public:
     virtual bool IsActive() const;
     // Marks the name changed and refreshes the host's editor.
     virtual void OnNameChanged();
+    // The host's instance: the entry's parameters are the instance's.
+    NGuiOwner GetPostOwner() noexcept override;
     // The block's peak into "Meters - In"/"- In dB" or "- Out"/"- Out dB".
     // Audio thread.
     void UpdateInputMeters(float** channels, uint32_t samples, int32_t channelCount) noexcept;

@@ -11,7 +11,7 @@ constinit thread_local bool tDeletingHere = false;
 
 // Whether a run of that instance reaches an object retired for object.
 bool Reaches(NGuiOwner run, NGuiOwner object) {
-  return !run || !object || run == object;
+  return !object || run == object;
 }
 
 } // namespace

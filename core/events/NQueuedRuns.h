@@ -9,9 +9,10 @@
 // module) is retired here instead of deleted, with the instance it belongs
 // to: it is deleted at once while no run that can reach it is under way,
 // else by the last such run to end; nothing waits. A run reaches the
-// objects of its own instance, and a run of nobody's, which may be any
-// instance's event, reaches every object; an object retired for no instance
-// is reached by every run. While retired objects are being deleted no run
+// objects of its own instance (whatever an instance's parameters post names
+// it, on any thread), not those of another instance, and a run of nobody's
+// reaches none of them; an object retired for no instance is reached by
+// every run. While retired objects are being deleted no run
 // that reaches them starts: a drain then stops and leaves its entries to the
 // next one, so no run finds an event that is going. Any thread but the audio
 // thread.

@@ -52,6 +52,7 @@ void NParameterBase::NotifyChanged(double) noexcept {
 
 bool NParameterBase::PostValueChanged() noexcept {
   NParameterEventData data = MakeEventData();
+  const NPostOwnerScope instance(mOwner ? mOwner->GetPostOwner() : NGuiOwner{});
   try {
     mValueChanged.PostCoalesced(NEventQueue::ProcessQueue(), data);
   } catch (...) {

@@ -10,6 +10,7 @@
 #include "core/containers/NArray.h"
 #include "core/events/NEvent.h"
 #include "params/parameters/NParameterBase.h"
+#include "platform/ui/NGuiOwners.h"
 
 // The record of the latency-changed event.
 struct NLatencyChangeData : NEventData {
@@ -47,6 +48,12 @@ public:
   void SetParametersShown(bool on);
   // Forgets the list and frees its storage; the parameters stay as they are.
   void ClearParameterList() { mOwnParameters.Clear(true, true); }
+
+  // The instance whose work the posts of these parameters are
+  // (NPostOwnerScope): their queued refreshes run as its code, whatever
+  // thread changed them. None here; a plug-in names its instance. Takes no
+  // lock, allocates nothing.
+  virtual NGuiOwner GetPostOwner() noexcept { return {}; }
 
   NEvent<NLatencyChangeData>& GetLatencyChangedEvent() { return mLatencyChanged; }
   // The handler modules connect to the events of parameters whose change

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/events/NEventQueue.h"
 #include "core/threads/NEntryGuard.h"
 #include "core/threads/NScopedLock.h"
 #include "core/threads/NTriedLock.h"
@@ -59,6 +60,9 @@ void NAudioPluginBase::SetParameterNormalized(int32_t position, int32_t index,
   NGuardedCall(
       "NAudioPluginBase::SetParameterNormalized",
       [&] {
+        // What the change posts (its owners' rebuilds, its refreshes) is the
+        // instance's work, on whatever thread the host sets it.
+        const NPostOwnerScope instance(GetPostOwner());
         // A NaN or an infinity would pass the stored value's checks into a ramp.
         if (!std::isfinite(value)) return;
         // The stored value is the module's own variable, which a block reads:

@@ -596,6 +596,8 @@ public:
   // This plug-in as the owner of GUI code; the root's names the instance,
   // whose code every editor, window and queued click runs in.
   NGuiOwner GetGuiOwner() const { return mGuiOwnerLife.Owner(); }
+  // The root's GUI owner: what its parameters post is the instance's.
+  NGuiOwner GetPostOwner() noexcept override { return GetRoot().GetGuiOwner(); }
 
 private:
   // The new processing rate and channel count for the modulation sources.

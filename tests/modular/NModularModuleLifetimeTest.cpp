@@ -22,6 +22,7 @@
 #include "io/store/NStoreContext.h"
 #include "io/xml/NXmlElement.h"
 #include "platform/ui/NGuiOwners.h"
+#include "plugin/automation/NParameterRamp.h"
 
 namespace {
 
@@ -181,6 +182,7 @@ public:
 class ProbeListener : public NEventTarget {
 public:
   void OnHeld(NEventData&) { HoldProbeRun(); }
+  void OnHeldChange(NParameterEventData&) { HoldProbeRun(); }
 };
 
 class ProbeHost : public TestModularHost {
@@ -202,7 +204,14 @@ struct ProbeLockRunning {
   ~ProbeLockRunning() { NGlobalLock::SetRunning(false); }
 };
 
-enum class HeldRun { kOtherInstance, kOtherModule, kNoOwner, kOwnInstance, kOwnModule };
+enum class HeldRun {
+  kOtherInstance,
+  kOtherModule,
+  kNoOwner,
+  kOwnInstance,
+  kOwnModule,
+  kOwnHostRefresh
+};
 
 struct HeldRunCase {
   const char* name;
@@ -211,13 +220,14 @@ struct HeldRunCase {
 };
 
 TEST(NModularModuleLifetime, AReplacedModuleWaitsOnlyForQueuedRunsThatCanReachIt) {
-  // A set-up's posts name its instance, wherever the host sets it up. An
-  // owner-less entry may still be any instance's (a host thread's parameter
-  // refresh), so its run holds every module back.
+  // A set-up's posts name its instance, wherever the host sets it up, as do
+  // the refreshes of a parameter the host changes on a thread of its own.
   const HeldRunCase cases[] = {
       {"a queued run of another instance", HeldRun::kOtherInstance, false},
       {"another instance's module's queued editor set-up", HeldRun::kOtherModule, false},
-      {"a queued run of no owner", HeldRun::kNoOwner, true},
+      {"a queued run of no owner", HeldRun::kNoOwner, false},
+      {"the refresh of its parameter the host set outside a block", HeldRun::kOwnHostRefresh,
+       true},
       {"a queued run of its own instance", HeldRun::kOwnInstance, true},
       {"its own queued editor set-up", HeldRun::kOwnModule, true},
   };
@@ -231,7 +241,7 @@ TEST(NModularModuleLifetime, AReplacedModuleWaitsOnlyForQueuedRunsThatCanReachIt
     {
       ProbeHost a;
       ProbeHost b;
-      a.Place(a.probe, 0, 1);
+      NAudioPluginModular::Module& module = a.Place(a.probe, 0, 1);
       if (c.run == HeldRun::kOtherModule) b.Place(b.held, 0, 1);
       a.SetUp();
       b.SetUp();
@@ -242,6 +252,14 @@ TEST(NModularModuleLifetime, AReplacedModuleWaitsOnlyForQueuedRunsThatCanReachIt
       if (setupHeld) {
         // The set-ups queued on the shared queue, the held module's among
         // them, set up on this thread outside any instance's code.
+        gui = std::thread([] { NEventQueue::SharedQueue().ExecutePending(); });
+      } else if (c.run == HeldRun::kOwnHostRefresh) {
+        NEventQueue::SharedQueue().ExecutePending();
+        // Its editor refresh is posted by a host thread outside any scope.
+        a.RebuildParameterTable(false);
+        module.enabled.ValueChangedEvent().Connect(listener, &ProbeListener::OnHeldChange);
+        a.SetParameterNormalized(NParameterRamp::kEndOfBlock, module.enabled.GetRegistryIndex(),
+                                 0.0);
         gui = std::thread([] { NEventQueue::SharedQueue().ExecutePending(); });
       } else {
         NEventQueue::SharedQueue().ExecutePending();

@@ -99,8 +99,8 @@ TEST_F(NQueuedRunsTest, AnOwnersRunOnAnotherThreadGoesOnWhileRetiredObjectsAreDe
 }
 
 // While an instance's retired objects are deleted, a drain runs the entries
-// of another instance and stops at the first one of that instance or of no
-// owner, which could reach them.
+// of another instance or of no owner and stops at the first one of that
+// instance, which could reach them.
 TEST_F(NQueuedRunsTest, WhileAnInstancesObjectsAreDeletedOnlyTheRunsThatReachThemWait) {
   const int instanceA = 0;
   const int instanceB = 0;
@@ -113,7 +113,7 @@ TEST_F(NQueuedRunsTest, WhileAnInstancesObjectsAreDeletedOnlyTheRunsThatReachThe
   } const cases[] = {
       {"another instance's", &instanceB, {"L:1", "L:2"}},
       {"the instance's own", &instanceA, {"L:1"}},
-      {"an owner-less one", nullptr, {"L:1"}},
+      {"an owner-less one", nullptr, {"L:1", "L:2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
