@@ -471,18 +471,9 @@ struct NX11Window::Impl {
 
   // The top-level window id lies in as a window manager knows it: the first
   // up its tree that a manager marked with WM_STATE, else the root's child.
-  Window TopLevelOf(Window id) const {
-    const Atom state = XInternAtom(display, "WM_STATE", True);
-    for (Window at = id;;) {
-      if (state != None && HasProperty(at, state)) return at;
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned int count = 0;
-      if (!XQueryTree(display, at, &root, &parent, &children, &count)) return 0;
-      if (children) XFree(children);
-      if (!parent || parent == root) return at;
-      at = parent;
-    }
-  }
+  // One of ours that is not embedded is one, though the manager that
+  // just framed it may not have marked it yet.
+  Window TopLevelOf(Window id) const;
 
   // A top-level window's place on the root someone else gave (a manager's
   // move): the root's coordinates of an event on the root, or of the
@@ -730,6 +721,20 @@ struct NX11Connection::Impl {
 
 void NX11Window::Impl::AwaitFocusReturn(Window before) {
   connection->AwaitFocusReturn(before);
+}
+
+Window NX11Window::Impl::TopLevelOf(Window id) const {
+  const Atom state = XInternAtom(display, "WM_STATE", True);
+  for (Window at = id;;) {
+    const Impl* ours = connection->WindowOf(at);
+    if ((ours && !ours->embedded) || (state != None && HasProperty(at, state))) return at;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, at, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (!parent || parent == root) return at;
+    at = parent;
+  }
 }
 
 bool NX11Window::Impl::FollowsOwner() const {

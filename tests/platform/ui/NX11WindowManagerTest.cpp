@@ -30,6 +30,36 @@ LRESULT RecordManagedButtons(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// While it lives, a window the manager framed lacks its WM_STATE, as just
+// after the manager reparented it; the state comes back as it was.
+class WmStateUnmarked {
+public:
+  WmStateUnmarked(Display* display, ::Window window)
+      : mDisplay(display), mWindow(window), mState(XInternAtom(display, "WM_STATE", False)) {
+    int format = 0;
+    unsigned long left = 0;
+    XGetWindowProperty(display, window, mState, 0, 2, True, mState, &mType, &format, &mCount,
+                       &left, &mData);
+    XSync(display, False);
+  }
+  ~WmStateUnmarked() {
+    if (mData && mType == mState)
+      XChangeProperty(mDisplay, mWindow, mState, mState, 32, PropModeReplace, mData, int(mCount));
+    if (mData) XFree(mData);
+    XSync(mDisplay, False);
+  }
+  WmStateUnmarked(const WmStateUnmarked&) = delete;
+  WmStateUnmarked& operator=(const WmStateUnmarked&) = delete;
+
+private:
+  Display* mDisplay;
+  ::Window mWindow;
+  Atom mState;
+  Atom mType = None;
+  unsigned long mCount = 0;
+  unsigned char* mData = nullptr;
+};
+
 // Our top-level windows on a virtual X server a real window manager runs on
 // (the test's parameter), with the test's own connection as the host's and
 // the user's. Skipped with a message without Xvfb or the manager.
@@ -284,9 +314,15 @@ TEST_P(X11WindowManagerTest, AnOwnedWindowHidesAndShowsWithItsOwnersTopLevelWind
   owned.Show();
   ASSERT_TRUE(RunUntil([&] { return Viewable(Id(owned)); }));
   // A dialog of the owned window, as the Presets window's: it follows the
-  // host's window through its owner.
+  // host's window through its owner, the window itself even while the
+  // manager that framed it has not marked it yet.
   NX11Window& dialog = Make(650, 250, 120, 60, NBackendWindowKind::kDialog);
-  dialog.SetOwner(owned.GetId());
+  {
+    const WmStateUnmarked unmarked(mDriver, Id(owned));
+    dialog.SetOwner(owned.GetId());
+  }
+  EXPECT_TRUE(XGetTransientForHint(mDriver, Id(dialog), &transientFor));
+  EXPECT_EQ(transientFor, Id(owned));
   dialog.Show();
   ASSERT_TRUE(RunUntil([&] { return Viewable(Id(dialog)); }));
 
