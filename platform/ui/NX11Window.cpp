@@ -426,11 +426,19 @@ struct NX11Window::Impl {
   // ours the program hides is hidden and shown by the program, which hides
   // its owned ones.
   void FollowOwner(const XEvent& event) {
-    if (event.type == MapNotify || event.type == UnmapNotify) ownerMapped = event.type == MapNotify;
     if (event.type != MapNotify && event.type != UnmapNotify && event.type != ConfigureNotify &&
         event.type != PropertyNotify)
       return;
     NX11ErrorTrap trap(display);
+    // The owner's state now, not the one the event tells: a manager may
+    // have shown a hidden owner again meanwhile, and hiding ours after the
+    // fact would withdraw it from the manager's care.
+    if (event.type == MapNotify || event.type == UnmapNotify) {
+      XWindowAttributes attributes = {};
+      ownerMapped = XGetWindowAttributes(display, ownerTop, &attributes)
+                        ? attributes.map_state != IsUnmapped
+                        : event.type == MapNotify;
+    }
     const bool ownerHidden =
         FollowsOwner() && (!ownerMapped || nx11wm::IsIconic(display, ownerTop));
     if (ownerHidden && shown && !hiddenByOwner) {

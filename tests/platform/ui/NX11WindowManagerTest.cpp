@@ -38,8 +38,8 @@ public:
       : mDisplay(display), mWindow(window), mState(XInternAtom(display, "WM_STATE", False)) {
     int format = 0;
     unsigned long left = 0;
-    XGetWindowProperty(display, window, mState, 0, 2, True, mState, &mType, &format, &mCount,
-                       &left, &mData);
+    XGetWindowProperty(display, window, mState, 0, 2, True, mState, &mType, &format, &mCount, &left,
+                       &mData);
     XSync(display, False);
   }
   ~WmStateUnmarked() {
@@ -137,6 +137,17 @@ protected:
       MSG message;
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&message);
+    }
+    return true;
+  }
+  // Whether done holds within 30 s of the test's own connection, our loop
+  // not running meanwhile.
+  bool DriverWaits(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pollfd descriptor = {ConnectionNumber(mDriver), POLLIN, 0};
+      poll(&descriptor, 1, 10);
     }
     return true;
   }
@@ -345,6 +356,29 @@ TEST_P(X11WindowManagerTest, AnOwnedWindowHidesAndShowsWithItsOwnersTopLevelWind
         << Viewable(mHost) << ", owned " << Viewable(Id(owned)) << ", its dialog "
         << Viewable(Id(dialog));
   }
+}
+
+// An owner hidden and shown again before our connection reads of it leaves
+// ours shown: hiding it after the fact would withdraw it from the manager,
+// which may then not show it again.
+TEST_P(X11WindowManagerTest, AnOwnerShownAgainBeforeItsHidingIsReadLeavesOursAsItIs) {
+  OpenHost();
+  NX11Window& owned = Make(600, 200, 200, 100, NBackendWindowKind::kDialog);
+  owned.SetOwner(mHost);
+  owned.Show();
+  ASSERT_TRUE(RunUntil([&] { return Viewable(Id(owned)); }));
+  XSelectInput(mDriver, Id(owned), StructureNotifyMask);
+  XWithdrawWindow(mDriver, mHost, DefaultScreen(mDriver));
+  ASSERT_TRUE(
+      DriverWaits([&] { return !Viewable(mHost) && !WindowManager::Lists(mDriver, mHost); }));
+  XMapRaised(mDriver, mHost);
+  ASSERT_TRUE(DriverWaits([&] { return Viewable(mHost); }));
+  // Our loop reads both of the host's changes now.
+  Within(300, [] { return false; });
+  XSync(mDriver, False);
+  XEvent unmapped;
+  EXPECT_FALSE(XCheckTypedWindowEvent(mDriver, Id(owned), UnmapNotify, &unmapped));
+  EXPECT_TRUE(Viewable(Id(owned)));
 }
 
 // The keyboard comes back to the window that had it before, through a
