@@ -51,8 +51,10 @@ public:
   }
   ~WindowManager() {
     if (mConnection) XCloseDisplay(mConnection);
+    // Killed: a manager's own way out on SIGTERM may never come (openbox
+    // under load at times stays in its loop), and the server goes next.
     if (mPid > 0) {
-      kill(mPid, SIGTERM);
+      kill(mPid, SIGKILL);
       waitpid(mPid, nullptr, 0);
     }
     if (!mHome.empty()) {
