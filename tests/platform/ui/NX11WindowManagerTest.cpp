@@ -373,8 +373,10 @@ TEST_P(X11WindowManagerTest, AnOwnerShownAgainBeforeItsHidingIsReadLeavesOursAsI
       DriverWaits([&] { return !Viewable(mHost) && !WindowManager::Lists(mDriver, mHost); }));
   XMapRaised(mDriver, mHost);
   ASSERT_TRUE(DriverWaits([&] { return Viewable(mHost); }));
-  // Our loop reads both of the host's changes now.
-  Within(300, [] { return false; });
+  // Our loop reads both of the host's changes now: the round trip of our
+  // connection brings every event the server sent before, one turn runs them.
+  XSync(static_cast<Display*>(mConnection->GetDisplayHandle()), False);
+  mConnection->PumpOnce();
   XSync(mDriver, False);
   XEvent unmapped;
   EXPECT_FALSE(XCheckTypedWindowEvent(mDriver, Id(owned), UnmapNotify, &unmapped));
