@@ -15,11 +15,16 @@ bool NX11DoubleClick::Press(uint64_t window, uint32_t button, int32_t x, int32_t
     return true;
   }
   mWindow = window, mButton = button, mX = x, mY = y, mPressTime = time;
+  mHeld = true;
   return false;
 }
 
+void NX11DoubleClick::Released(uint32_t button) {
+  if (button == mButton) mHeld = false;
+}
+
 void NX11DoubleClick::Grabbed(uint32_t time) {
-  if (mWindow == 0 || mGrabbed || int32_t(time - mPressTime) <= 0) return;
+  if (mWindow == 0 || mHeld || mGrabbed || int32_t(time - mPressTime) <= 0) return;
   mGrabbed = true;
   mGrabTime = time;
 }

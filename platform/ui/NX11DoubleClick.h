@@ -19,11 +19,16 @@ public:
   // A press of button in window at (x, y) at server time: whether it is
   // the second press of a double click.
   bool Press(uint64_t window, uint32_t button, int32_t x, int32_t y, uint32_t time);
+  // The release of button.
+  void Released(uint32_t button);
   // A pointer grab taken at server time (a crossing event in grab mode).
-  // Only one taken after the first press's time and before the second's
-  // parts them: a press takes grabs at its own time, reported before it (a
-  // host's passive grab on its window, replayed to ours) or after it (the
-  // press's own grab, with the pointer over a child window of ours).
+  // Only one taken after the first press was released and before the
+  // second press's time parts them. A press takes grabs of its own: a
+  // host's or a window manager's passive grab, told before it at its time,
+  // and the press's own grab of our window with the pointer over a child
+  // window, told after it while the button is down. That one is stamped
+  // when the server activates it: a manager that replays the press late
+  // makes it later than the press.
   void Grabbed(uint32_t time);
 
 private:
@@ -35,7 +40,9 @@ private:
   uint64_t mWindow = 0;
   uint32_t mButton = 0, mPressTime = 0;
   int32_t mX = 0, mY = 0;
-  // The first grab taken after the first press's time, if any.
+  // Whether the first press's button is still down.
+  bool mHeld = false;
+  // The first grab taken after the first press's release, if any.
   bool mGrabbed = false;
   uint32_t mGrabTime = 0;
 };

@@ -536,6 +536,7 @@ struct NX11Window::Impl {
       if (button.button < Button1 || button.button > Button3) return;
       const bool paired = down && clicks->Press(window, button.button, button.x_root, button.y_root,
                                                 uint32_t(button.time));
+      if (!down) clicks->Released(button.button);
       const UINT* messages = down ? (paired && doubleClicks ? kDouble : kDown) : kUp;
       Send(messages[button.button - Button1], MouseKeysOf(button.state), position, button.state);
       return;

@@ -60,25 +60,42 @@ TEST(NX11DoubleClick, PairsAcrossTheWrapOfTheServersClock) {
 }
 
 // A grab taken between the presses parts them; the grabs each press takes
-// at its own time, told before the press (a host's passive grab) or after
-// it (the press's own, over a child window), do not.
+// of its own, told before the press at its time (a host's passive grab) or
+// after it while its button is down (the press's own, over a child window,
+// stamped as late as a window manager replays the press), do not.
 TEST(NX11DoubleClick, AGrabBetweenThePressesPartsThemThePressesOwnDoNot) {
   NX11DoubleClick clicks(500, 4, 4);
   EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 1000));
   clicks.Grabbed(1000);
+  clicks.Released(1);
   clicks.Grabbed(1100);
   clicks.Grabbed(1200);
   EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 1200)) << "a grab came between";
+  clicks.Released(1);
   EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 1300));
+  clicks.Released(1);
 
   clicks.Grabbed(2000);
   EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 2000));
+  clicks.Released(1);
   clicks.Grabbed(2150);
   EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 2150)) << "told before each press";
+  clicks.Released(1);
+
   EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 3000));
   clicks.Grabbed(3000);
+  clicks.Released(1);
   EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 3150)) << "told after each press";
   clicks.Grabbed(3150);
+  clicks.Released(1);
+
+  EXPECT_FALSE(clicks.Press(7, 1, 0, 0, 4000));
+  clicks.Grabbed(4007);
+  clicks.Released(3);
+  clicks.Grabbed(4008);
+  clicks.Released(1);
+  clicks.Grabbed(4150);
+  EXPECT_TRUE(clicks.Press(7, 1, 0, 0, 4150)) << "a replay's late stamp while the button is down";
 }
 
 } // namespace
@@ -95,6 +112,7 @@ TEST(NX11DoubleClick, AGrabBetweenThePressesPartsThemThePressesOwnDoNot) {
 #include "platform/ui/NWindowBackend.h"
 #include "platform/ui/NX11Window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -166,13 +184,19 @@ protected:
     }
     return true;
   }
-  // A host that grabs the left button on the root, as toolkits grab it on
-  // their windows, and replays each press to the window under the pointer.
-  void GrabAsAHost() {
+  // A host that grabs the left button on the root, as toolkits and window
+  // managers grab it on their windows, and replays each press to the
+  // window under the pointer: at once, or as a busy manager does, once the
+  // server's clock has gone past the press's time.
+  void GrabAsAHost(bool late = false) {
     mHost = XOpenDisplay(mServer.Name());
     ASSERT_NE(mHost, nullptr);
     XGrabButton(mHost, Button1, AnyModifier, DefaultRootWindow(mHost), False,
                 ButtonPressMask | ButtonReleaseMask, GrabModeSync, GrabModeAsync, 0, 0);
+    if (late) {
+      mHostClock = XCreateSimpleWindow(mHost, DefaultRootWindow(mHost), 0, 0, 1, 1, 0, 0, 0);
+      XSelectInput(mHost, mHostClock, PropertyChangeMask);
+    }
     XSync(mHost, False);
   }
   void ReplayHostGrabs() {
@@ -180,9 +204,22 @@ protected:
     while (XPending(mHost) > 0) {
       XEvent event;
       XNextEvent(mHost, &event);
-      if (event.type == ButtonPress) XAllowEvents(mHost, ReplayPointer, event.xbutton.time);
+      if (event.type != ButtonPress) continue;
+      if (mHostClock) AwaitServerTime(event.xbutton.time + 5);
+      XAllowEvents(mHost, ReplayPointer, event.xbutton.time);
     }
     XFlush(mHost);
+  }
+  // Until the server's clock, read off property changes of the host's,
+  // reaches time.
+  void AwaitServerTime(Time time) {
+    for (;;) {
+      const unsigned char none = 0;
+      XChangeProperty(mHost, mHostClock, XA_WM_NAME, XA_STRING, 8, PropModeReplace, &none, 0);
+      XEvent event;
+      XWindowEvent(mHost, mHostClock, PropertyChangeMask, &event);
+      if (int32_t(event.xproperty.time - time) >= 0) return;
+    }
   }
 
   // The pointer to (x, y) of the screen after delay server milliseconds.
@@ -206,6 +243,7 @@ protected:
   std::unique_ptr<NX11Connection> mConnection;
   Display* mUser = nullptr;
   Display* mHost = nullptr;
+  ::Window mHostClock = 0;
   HWND mPairing = nullptr, mPlain = nullptr;
 };
 
@@ -279,7 +317,7 @@ TEST_F(X11DoubleClickTest, LatePressesFarPressesAnotherButtonOrAGrabBetweenAreTw
 // The grabs each press takes at its own time part nothing: a host's
 // passive grab that replays the press, or the press's own grab of our
 // window when the pointer lies over a child window that takes no presses
-// (as a drawer's).
+// (as a drawer's), also when a window manager replays the presses late.
 TEST_F(X11DoubleClickTest, TheGrabsOfThePressesThemselvesKeepTheDoubleClick) {
   GrabAsAHost();
   MoveTo(150, 150);
@@ -297,6 +335,17 @@ TEST_F(X11DoubleClickTest, TheGrabsOfThePressesThemselvesKeepTheDoubleClick) {
   Click(1, 0);
   Click(1, 200);
   EXPECT_EQ(Received(4), (std::vector<UINT>{kLDown, kLUp, kLDouble, kLUp}));
+
+  // The first press replayed while the server waits to make the second.
+  gButtonMessages.clear();
+  GrabAsAHost(true);
+  MoveTo(170, 150, 600);
+  Click(1, 0);
+  Click(1, 300);
+  XFlush(mUser);
+  EXPECT_TRUE(PumpUntil([&] { return gButtonMessages.size() >= 4; }));
+  EXPECT_EQ(gButtonMessages, (std::vector<UINT>{kLDown, kLUp, kLDouble, kLUp}))
+      << "a window manager's late replay over a child window";
 }
 
 TEST_F(X11DoubleClickTest, AWindowWhoseClassHasNoDoubleClicksGetsTwoDowns) {
